@@ -1,20 +1,22 @@
 #include "integration/field_maps.h"
 
-#include <exception>
 #include <initializer_list>
+#include <memory>
+#include <utility>
 
 namespace phmap {
 
-// constinit: the load hook below may run before this file's dynamic initialisers, so the
-// variables must already be valid (empty) when the library is mapped.
-constinit std::unique_ptr<const integration::FieldMap> MapaEscalaAbate;
-constinit std::unique_ptr<const integration::FieldMap> MapaNotaFiscalProdutor;
-constinit std::unique_ptr<const integration::FieldMap> MapaClassificacaoCarcaca;
-constinit std::unique_ptr<const integration::FieldMap> MapaPesoCarcacaLote;
-constinit std::unique_ptr<const integration::FieldMap> MapaPesoCarcaca;
-constinit std::unique_ptr<const integration::FieldMap> MapaCarcacaLote;
-constinit std::unique_ptr<const integration::FieldMap> MapaFornecedorLote;
-constinit std::unique_ptr<const integration::FieldMap> MapaLadoCarcaca;
+// Plain pointers, constant-initialised and without destructors: the load hook below may run
+// before this file's dynamic initialisers, and at exit no static destructor may free a list
+// behind the unload hook's back.
+constinit const integration::FieldMap* MapaEscalaAbate;
+constinit const integration::FieldMap* MapaNotaFiscalProdutor;
+constinit const integration::FieldMap* MapaClassificacaoCarcaca;
+constinit const integration::FieldMap* MapaPesoCarcacaLote;
+constinit const integration::FieldMap* MapaPesoCarcaca;
+constinit const integration::FieldMap* MapaCarcacaLote;
+constinit const integration::FieldMap* MapaFornecedorLote;
+constinit const integration::FieldMap* MapaLadoCarcaca;
 
 } // namespace phmap
 
@@ -29,7 +31,8 @@ struct Row {
     TJSONTipoCampo tipo;
 };
 
-std::unique_ptr<const FieldMap> makeMap(std::initializer_list<Row> rows)
+// Returns a new list; the caller's variable owns it until releaseFieldMaps.
+const FieldMap* makeMap(std::initializer_list<Row> rows)
 {
     auto map = std::make_unique<FieldMap>();
     for (const Row& row : rows) {
@@ -37,11 +40,11 @@ std::unique_ptr<const FieldMap> makeMap(std::initializer_list<Row> rows)
         map->append(column, std::make_unique<TDeDadosParaJSON>(
                                 column, QString::fromLatin1(row.nomeColunaAPI), row.tipo));
     }
-    return map;
+    return map.release();
 }
 
 // The maps in build order; release walks the same list.
-std::unique_ptr<const FieldMap>* const allMaps[] = {
+const FieldMap** const allMaps[] = {
     &MapaEscalaAbate,     &MapaNotaFiscalProdutor, &MapaClassificacaoCarcaca,
     &MapaPesoCarcacaLote, &MapaPesoCarcaca,        &MapaCarcacaLote,
     &MapaFornecedorLote,  &MapaLadoCarcaca,
@@ -169,9 +172,9 @@ void buildFieldMaps()
 
 void releaseFieldMaps()
 {
-    for (std::unique_ptr<const FieldMap>* variable : allMaps) {
+    for (const FieldMap** variable : allMaps) {
         // The variable is cleared before the list goes, so nothing can reach a half-freed map.
-        std::unique_ptr<const FieldMap> list = std::move(*variable);
+        std::unique_ptr<const FieldMap> list(std::exchange(*variable, nullptr));
         list.reset(); // frees the entries first to last, then the list
     }
 }

@@ -9,19 +9,18 @@
 // always names its map.
 #include "integration/field_map.h"
 
-#include <memory>
-
 namespace phmap {
 
-// In the order they are built.
-extern std::unique_ptr<const integration::FieldMap> MapaEscalaAbate;
-extern std::unique_ptr<const integration::FieldMap> MapaNotaFiscalProdutor;
-extern std::unique_ptr<const integration::FieldMap> MapaClassificacaoCarcaca;
-extern std::unique_ptr<const integration::FieldMap> MapaPesoCarcacaLote;
-extern std::unique_ptr<const integration::FieldMap> MapaPesoCarcaca;
-extern std::unique_ptr<const integration::FieldMap> MapaCarcacaLote;
-extern std::unique_ptr<const integration::FieldMap> MapaFornecedorLote;
-extern std::unique_ptr<const integration::FieldMap> MapaLadoCarcaca;
+// In the order they are built. The load and unload hooks own the lists; these variables only
+// point at them, and are null before the build and after the release.
+extern const integration::FieldMap* MapaEscalaAbate;
+extern const integration::FieldMap* MapaNotaFiscalProdutor;
+extern const integration::FieldMap* MapaClassificacaoCarcaca;
+extern const integration::FieldMap* MapaPesoCarcacaLote;
+extern const integration::FieldMap* MapaPesoCarcaca;
+extern const integration::FieldMap* MapaCarcacaLote;
+extern const integration::FieldMap* MapaFornecedorLote;
+extern const integration::FieldMap* MapaLadoCarcaca;
 
 } // namespace phmap
 

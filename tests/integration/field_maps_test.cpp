@@ -150,7 +150,7 @@ std::vector<ExpectedEntry> expectedRowsOf(const char* map)
 
 struct MapCase {
     const char* name;
-    const std::unique_ptr<const FieldMap>* map;
+    const FieldMap* const* map;
     int expectedCount;
 };
 
@@ -303,10 +303,10 @@ TEST(TDeDadosParaJSON, constructorAndSettersStoreTheValues)
 // Release and rebuild in one test so the other tests always see built maps, whatever their order.
 TEST(FieldMapLifecycle, releaseFreesEveryMapAndABuildRestoresThem)
 {
-    const FieldMap* builtAtLoad = phmap::MapaEscalaAbate.get();
+    const FieldMap* builtAtLoad = phmap::MapaEscalaAbate;
     ASSERT_NE(builtAtLoad, nullptr);
     phmap::integration::buildFieldMaps();
-    EXPECT_EQ(phmap::MapaEscalaAbate.get(), builtAtLoad) << "a second build must change nothing";
+    EXPECT_EQ(phmap::MapaEscalaAbate, builtAtLoad) << "a second build must change nothing";
     EXPECT_EQ(phmap::MapaEscalaAbate->count(), 36);
 
     phmap::integration::releaseFieldMaps();
