@@ -1,0 +1,1 @@
+#include "platform/report/band.h"

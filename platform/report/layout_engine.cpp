@@ -1,0 +1,628 @@
+#include "platform/report/layout_engine.h"
+
+#include "platform/report/band.h"
+#include "platform/report/child_report.h"
+#include "platform/report/data_calc.h"
+#include "platform/report/group.h"
+#include "platform/report/pipeline.h"
+#include "platform/report/region.h"
+#include "platform/report/report.h"
+#include "platform/report/sub_report.h"
+#include "platform/report/system_variable.h"
+
+#include <algorithm>
+#include <climits>
+#include <tuple>
+
+namespace phmap::report {
+namespace {
+
+quint64 nextRunId()
+{
+    static quint64 id = 0;
+    return ++id;
+}
+
+// The calcs that sum over the rows of the report owning these bands; a nested sub-report's
+// calcs belong to that sub-report.
+void collectCalcs(const ElementContainer& container, std::vector<DataCalc*>& out)
+{
+    for (const auto& e : container.elements()) {
+        if (auto* calc = dynamic_cast<DataCalc*>(e.get()))
+            out.push_back(calc);
+        else if (auto* region = dynamic_cast<Region*>(e.get()))
+            collectCalcs(*region, out);
+    }
+}
+
+int indexOf(const ElementContainer& container, const Element* element)
+{
+    const auto& list = container.elements();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == element)
+            return int(i);
+    return -1;
+}
+
+// Frames and rules that stretch with their band: grow the items an element made at design height.
+void stretchItems(std::vector<PageItem>& items, int boxTop, int boxBottom, int deltaUm)
+{
+    for (PageItem& item : items) {
+        if (item.kind == ItemKind::Line && item.rectUm.height() == 0) {
+            if (item.rectUm.top() >= boxBottom)
+                item.rectUm.translate(0, deltaUm); // a rule along the bottom edge follows it
+        } else if (item.rectUm.top() >= boxTop) {
+            item.rectUm.setHeight(item.rectUm.height() + deltaUm);
+        }
+    }
+}
+
+} // namespace
+
+LayoutEngine::LayoutEngine(Report& report) : m_report(report), m_doc(report.pageSetup().sizeUm())
+{
+    m_context.document = &m_doc;
+    m_context.runId = nextRunId();
+    m_context.printDate = report.m_printDate.isValid() ? report.m_printDate : QDate::currentDate();
+}
+
+Document LayoutEngine::run()
+{
+    Report& r = m_report;
+    Pipeline* master = r.pipeline();
+    if (!master || master->rowCount() == 0) {
+        m_doc.addPage(); // nothing to print: one blank page
+        return std::move(m_doc);
+    }
+
+    collectCalcs(r.m_detail, m_masterCalcs);
+    collectCalcs(r.m_summary, m_masterCalcs);
+    for (const auto& g : r.m_groups) {
+        collectCalcs(g->header(), m_masterCalcs);
+        collectCalcs(g->footer(), m_masterCalcs);
+    }
+    for (DataCalc* calc : m_masterCalcs)
+        calc->reset();
+
+    master->setCurrentRow(0);
+    startPage();
+    printBand(r.m_title, master);
+
+    const int groupCount = int(r.m_groups.size());
+    std::vector<QVariant> keys(static_cast<std::size_t>(groupCount));
+    int row = 0;
+    for (; row < master->rowCount(); ++row) {
+        master->setCurrentRow(row);
+        int breakLevel = groupCount;
+        for (int g = 0; g < groupCount; ++g) {
+            const QVariant key = master->value(r.m_groups[std::size_t(g)]->breakField());
+            if (row == 0 || key != keys[std::size_t(g)]) {
+                breakLevel = std::min(breakLevel, g);
+            }
+            keys[std::size_t(g)] = key;
+        }
+        if (row > 0 && breakLevel < groupCount) {
+            // Footers print with the group's last row current.
+            master->setCurrentRow(row - 1);
+            for (int g = groupCount - 1; g >= breakLevel; --g) {
+                printBand(r.m_groups[std::size_t(g)]->footer(), master);
+                m_openGroups.pop_back();
+            }
+            master->setCurrentRow(row);
+        }
+        for (int g = breakLevel; g < groupCount; ++g) {
+            Group* group = r.m_groups[std::size_t(g)].get();
+            if (group->startNewPage() && m_pageHasBody)
+                newPage();
+            const int pageBefore = m_page, yBefore = m_y;
+            printBand(group->header(), master);
+            m_headerHeights[group] = m_page == pageBefore ? m_y - yBefore : m_y - m_bodyTop - m_repeatedHeadersUm;
+            m_openGroups.push_back(group);
+        }
+        if (r.m_maxDetailsPerPage > 0 && m_detailsOnPage >= r.m_maxDetailsPerPage)
+            newPage();
+        printBand(r.m_detail, master);
+        ++m_detailsOnPage;
+        for (DataCalc* calc : m_masterCalcs)
+            calc->accumulate(*master);
+    }
+    if (row > 0)
+        master->setCurrentRow(row - 1);
+    while (!m_openGroups.empty()) {
+        printBand(m_openGroups.back()->footer(), master);
+        m_openGroups.pop_back();
+    }
+    printBand(r.m_summary, master);
+    finishPage();
+
+    const int count = m_doc.pageCount();
+    for (const auto& [page, index] : m_variables) {
+        PageItem& item = m_doc.page(page).items[std::size_t(index)];
+        switch (item.variable) {
+        case PageVariable::PageNumber: item.text = QString::number(page + 1); break;
+        case PageVariable::PageCount: item.text = QString::number(count); break;
+        case PageVariable::PageDescription: item.text = SystemVariable::pageDescription(page + 1, count); break;
+        case PageVariable::None: break;
+        }
+    }
+    return std::move(m_doc);
+}
+
+// ---- pages ---------------------------------------------------------------------------------
+
+void LayoutEngine::startPage()
+{
+    const bool wasBreaking = m_breaking;
+    m_breaking = true;
+    const PageSetup& setup = m_report.pageSetup();
+    m_doc.addPage();
+    ++m_page;
+    m_y = setup.topMarginUm;
+    const Band& footer = m_report.m_pageFooter;
+    m_bodyBottom = setup.heightUm - setup.bottomMarginUm - (footer.isVisible() ? footer.heightUm() : 0);
+    m_detailsOnPage = 0;
+    m_inPageFurniture = true;
+    printRigidBand(m_report.m_pageHeader, m_report.pipeline());
+    m_bodyTop = m_y;
+    // Groups still running go on here under their header again; the handler sees the row
+    // current at this point.
+    for (Group* g : m_openGroups)
+        if (g->reprintHeader())
+            printBand(g->header(), m_report.pipeline());
+    m_repeatedHeadersUm = m_y - m_bodyTop;
+    m_inPageFurniture = false;
+    m_pageHasBody = false;
+    m_breaking = wasBreaking;
+}
+
+void LayoutEngine::finishPage()
+{
+    Band& footer = m_report.m_pageFooter;
+    footer.fireBeforePrint();
+    if (!footer.isVisible())
+        return;
+    const PageSetup& setup = m_report.pageSetup();
+    const Block block = layoutRigid(footer, footer.heightUm(), m_report.pipeline());
+    const bool was = m_inPageFurniture;
+    m_inPageFurniture = true;
+    place(block, setup.leftMarginUm, setup.heightUm - setup.bottomMarginUm - footer.heightUm());
+    m_inPageFurniture = was;
+}
+
+void LayoutEngine::newPage()
+{
+    finishPage();
+    startPage();
+}
+
+void LayoutEngine::emitItem(int page, PageItem item)
+{
+    auto& items = m_doc.page(page).items;
+    if (item.variable != PageVariable::None)
+        m_variables.emplace_back(page, int(items.size()));
+    items.push_back(std::move(item));
+}
+
+void LayoutEngine::place(const Block& block, int xUm, int yUm)
+{
+    auto& items = m_doc.page(m_page).items;
+    items.reserve(items.size() + block.items.size());
+    for (const PageItem& item : block.items) {
+        PageItem copy = item;
+        copy.rectUm.translate(xUm, yUm);
+        emitItem(m_page, std::move(copy));
+    }
+    if (!m_inPageFurniture && !block.items.empty())
+        m_pageHasBody = true;
+}
+
+// ---- bands -----------------------------------------------------------------------------------
+
+void LayoutEngine::printRigidBand(Band& band, Pipeline* pipeline)
+{
+    band.fireBeforePrint();
+    if (!band.isVisible())
+        return;
+    const Block block = layoutRigid(band, band.heightUm(), pipeline);
+    if (m_y + block.heightUm > m_bodyBottom && m_pageHasBody && !m_breaking)
+        newPage();
+    place(block, m_report.pageSetup().leftMarginUm, m_y);
+    m_y += block.heightUm;
+    if (!m_inPageFurniture && block.heightUm > 0)
+        m_pageHasBody = true;
+}
+
+void LayoutEngine::printBand(Band& band, Pipeline* pipeline)
+{
+    const bool flows = std::any_of(band.elements().begin(), band.elements().end(), [](const auto& e) {
+        return dynamic_cast<SubReport*>(e.get()) != nullptr;
+    });
+    if (flows)
+        printFlowingBand(band, pipeline);
+    else
+        printRigidBand(band, pipeline);
+}
+
+LayoutEngine::Block LayoutEngine::layoutRigid(const ElementContainer& container, int designHeightUm,
+                                              Pipeline* pipeline)
+{
+    Pipeline* const savedPipeline = m_context.pipeline;
+    m_context.pipeline = pipeline;
+    const auto& elements = container.elements();
+    const std::size_t n = elements.size();
+    std::vector<std::vector<PageItem>> perElement(n); // per element, so painting keeps design order
+    std::vector<int> tops(n), heights(n);
+
+    int anchoredTop = INT_MAX; // highest design top among visible bottom-anchored elements
+    for (const auto& e : elements)
+        if (e->isVisible() && e->isAnchoredToBottom())
+            anchoredTop = std::min(anchoredTop, e->geometryUm().top());
+
+    int bandHeight = designHeightUm;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Element& e = *elements[i];
+        const QRect g = e.geometryUm();
+        tops[i] = g.top();
+        heights[i] = g.height();
+        if (const Element* rel = e.shiftRelativeTo()) {
+            const int j = indexOf(container, rel);
+            if (j >= 0 && std::size_t(j) < i) {
+                const QRect rg = rel->geometryUm();
+                tops[i] += (tops[std::size_t(j)] - rg.top()) + std::max(0, heights[std::size_t(j)] - rg.height());
+            }
+        }
+        if (!e.isVisible() || e.isAnchoredToBottom() || e.stretchesWithBand())
+            continue;
+        const QRect box(g.left(), tops[i], g.width(), g.height());
+        if (auto* sub = dynamic_cast<const SubReport*>(&e)) {
+            ChildContent content = generateChild(const_cast<SubReport*>(sub)->report(), g.width());
+            Block inner;
+            int y = 0;
+            flowChild(sub->report(), content, 0, g.width(), FlowMode::Block, y, &inner);
+            heights[i] = content.empty ? 0 : y;
+            for (PageItem& item : inner.items) {
+                item.rectUm.translate(box.left(), box.top());
+                perElement[i].push_back(std::move(item));
+            }
+        } else {
+            heights[i] = e.render(m_context, box, perElement[i]);
+        }
+        // Elements above the bottom-anchored ones keep those clear of them when the band grows.
+        const int bottom = tops[i] + heights[i];
+        const bool above = anchoredTop != INT_MAX && g.top() + g.height() <= anchoredTop;
+        bandHeight = std::max(bandHeight, bottom + (above ? designHeightUm - anchoredTop : 0));
+    }
+    const int delta = bandHeight - designHeightUm;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Element& e = *elements[i];
+        if (!e.isVisible())
+            continue;
+        const QRect g = e.geometryUm();
+        if (e.isAnchoredToBottom()) {
+            e.render(m_context, g.translated(0, delta), perElement[i]);
+        } else if (e.stretchesWithBand()) {
+            const QRect box(g.left(), tops[i], g.width(), g.height());
+            e.render(m_context, box, perElement[i]);
+            stretchItems(perElement[i], box.top(), box.top() + box.height(), delta);
+        }
+    }
+    Block block;
+    block.heightUm = bandHeight;
+    std::size_t total = 0;
+    for (const auto& s : perElement)
+        total += s.size();
+    block.items.reserve(total);
+    for (auto& s : perElement)
+        for (PageItem& item : s)
+            block.items.push_back(std::move(item));
+    m_context.pipeline = savedPipeline;
+    return block;
+}
+
+// A band of the main report holding sub-reports: its own elements go on the page where the band
+// starts, its sub-reports flow over as many pages as they need, and what is placed relative to a
+// sub-report, anchored to the foot or stretched to the band's height follows on the page where
+// the band ends.
+void LayoutEngine::printFlowingBand(Band& band, Pipeline* pipeline)
+{
+    band.fireBeforePrint();
+    if (!band.isVisible())
+        return;
+    const auto& elements = band.elements();
+    const std::size_t n = elements.size();
+    const int left = m_report.pageSetup().leftMarginUm;
+    const int designHeight = band.heightUm();
+
+    // The sub-reports read their pipelines now, after the band's handler re-opened them.
+    std::vector<std::optional<ChildContent>> contents(n);
+    bool keep = band.keepTogether();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (auto* sub = dynamic_cast<SubReport*>(elements[i].get()); sub && sub->isVisible()) {
+            contents[i] = generateChild(sub->report(), sub->geometryUm().width());
+            keep = keep || sub->keepTogether();
+        }
+    }
+
+    // Space the whole band takes from a given top, or nothing when it does not fit on the page.
+    auto fitsFrom = [&](int top) {
+        int need = top + designHeight;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!contents[i])
+                continue;
+            const QRect g = elements[i]->geometryUm();
+            int y = top + g.top();
+            if (!flowChild(static_cast<SubReport*>(elements[i].get())->report(), *contents[i],
+                           left + g.left(), g.width(), FlowMode::Dry, y, nullptr))
+                return false;
+            need = std::max(need, y + std::max(0, designHeight - g.top() - g.height()));
+        }
+        return need <= m_bodyBottom;
+    };
+    if (m_pageHasBody && !m_breaking) {
+        if (keep) {
+            int freshTop = m_bodyTop;
+            for (const Group* g : m_openGroups)
+                if (g->reprintHeader())
+                    freshTop += m_headerHeights[g];
+            if (!fitsFrom(m_y) && fitsFrom(freshTop))
+                newPage();
+        } else if (m_y + designHeight > m_bodyBottom) {
+            newPage();
+        }
+    }
+
+    Pipeline* const savedPipeline = m_context.pipeline;
+    m_context.pipeline = pipeline;
+    const int startPage = m_page;
+    const int bandTop = m_y;
+    std::vector<int> pages(n, startPage), tops(n), heights(n);
+    std::vector<std::tuple<std::size_t, int, int>> stretched; // (element, first item, item count)
+    int endY = bandTop + designHeight; // foot of the band on the page where it ends
+    for (std::size_t i = 0; i < n; ++i) {
+        const Element& e = *elements[i];
+        const QRect g = e.geometryUm();
+        pages[i] = startPage;
+        tops[i] = bandTop + g.top();
+        heights[i] = g.height();
+        if (const Element* rel = e.shiftRelativeTo()) {
+            const int j = indexOf(band, rel);
+            if (j >= 0 && std::size_t(j) < i) {
+                const QRect rg = rel->geometryUm();
+                const std::size_t k = std::size_t(j);
+                pages[i] = pages[k];
+                if (pages[k] == startPage)
+                    tops[i] += (tops[k] - bandTop - rg.top()) + std::max(0, heights[k] - rg.height());
+                else // the element it follows ended on a later page: keep the design gap below it
+                    tops[i] = tops[k] + heights[k] + (g.top() - rg.top() - rg.height());
+            }
+        }
+        if (!e.isVisible() || e.isAnchoredToBottom())
+            continue;
+        if (contents[i]) {
+            int y = pages[i] == m_page ? tops[i] : m_y;
+            flowChild(static_cast<const SubReport&>(e).report(), *contents[i], left + g.left(),
+                      g.width(), FlowMode::Page, y, nullptr);
+            m_y = y;
+            if (m_page != pages[i]) {
+                pages[i] = m_page;
+                tops[i] = m_bodyTop + m_repeatedHeadersUm;
+                endY = 0;
+            }
+            heights[i] = contents[i]->empty ? 0 : y - tops[i];
+        } else {
+            std::vector<PageItem> items;
+            heights[i] = e.render(m_context, QRect(left + g.left(), tops[i], g.width(), g.height()), items);
+            if (e.stretchesWithBand() && pages[i] == startPage)
+                stretched.emplace_back(i, int(m_doc.page(pages[i]).items.size()), int(items.size()));
+            for (PageItem& item : items)
+                emitItem(pages[i], std::move(item));
+        }
+        if (pages[i] == m_page) {
+            const int trailing = contents[i] ? std::max(0, designHeight - g.top() - g.height()) : 0;
+            endY = std::max(endY, tops[i] + heights[i] + trailing);
+        }
+    }
+    // Bottom-anchored elements on the page where the band ends, clear of everything above them.
+    int anchoredReserve = 0;
+    for (const auto& e : elements)
+        if (e->isVisible() && e->isAnchoredToBottom())
+            anchoredReserve = std::max(anchoredReserve, designHeight - e->geometryUm().top());
+    if (anchoredReserve > 0 && m_page == startPage)
+        endY = std::max(endY, bandTop + designHeight);
+    else if (anchoredReserve > 0)
+        endY += anchoredReserve;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Element& e = *elements[i];
+        if (!e.isVisible() || !e.isAnchoredToBottom())
+            continue;
+        const QRect g = e.geometryUm();
+        std::vector<PageItem> items;
+        e.render(m_context, QRect(left + g.left(), endY - (designHeight - g.top()), g.width(), g.height()), items);
+        for (PageItem& item : items)
+            emitItem(m_page, std::move(item));
+    }
+    // Frames grow to the band's foot, or to the foot of the body when the band goes on.
+    const int foot = m_page == startPage ? endY : m_bodyBottom;
+    for (const auto& [i, first, count] : stretched) {
+        auto& items = m_doc.page(startPage).items;
+        const QRect g = elements[i]->geometryUm();
+        std::vector<PageItem> own(items.begin() + first, items.begin() + first + count);
+        stretchItems(own, tops[i], tops[i] + g.height(), (foot - tops[i]) - g.height());
+        std::copy(own.begin(), own.end(), items.begin() + first);
+    }
+    m_context.pipeline = savedPipeline;
+    m_y = endY;
+    if (!m_inPageFurniture && endY > bandTop)
+        m_pageHasBody = true;
+}
+
+// ---- sub-reports -----------------------------------------------------------------------------
+
+LayoutEngine::ChildContent LayoutEngine::generateChild(ChildReport& child, int widthUm)
+{
+    ChildContent content;
+    Pipeline* p = child.pipeline();
+    if (!p || p->rowCount() == 0)
+        return content; // an empty sub-report prints nothing, title included
+    content.empty = false;
+    std::vector<DataCalc*> calcs;
+    for (const Band* band : {&child.title(), &child.columnHeader(), &child.detail(), &child.columnFooter(),
+                             &child.summary()})
+        collectCalcs(*band, calcs);
+    for (DataCalc* calc : calcs)
+        calc->reset();
+    const int columnWidth = child.columnWidthUm() > 0 ? child.columnWidthUm() : widthUm / child.columnCount();
+
+    auto layout = [&](Band& band, int width) -> std::optional<Block> {
+        band.fireBeforePrint();
+        if (!band.isVisible())
+            return std::nullopt;
+        Q_UNUSED(width);
+        return layoutRigid(band, band.heightUm(), p);
+    };
+    p->setCurrentRow(0);
+    content.title = layout(child.title(), widthUm);
+    content.columnHeader = layout(child.columnHeader(), columnWidth);
+    int row = 0;
+    for (; row < p->rowCount(); ++row) {
+        p->setCurrentRow(row);
+        if (auto block = layout(child.detail(), columnWidth))
+            content.details.push_back(std::move(*block));
+        for (DataCalc* calc : calcs)
+            calc->accumulate(*p);
+    }
+    if (row > 0)
+        p->setCurrentRow(row - 1);
+    content.columnFooter = layout(child.columnFooter(), columnWidth);
+    content.summary = layout(child.summary(), widthUm);
+    return content;
+}
+
+int LayoutEngine::bottomLimit(FlowMode mode) const
+{
+    return mode == FlowMode::Block ? INT_MAX / 4 : m_bodyBottom;
+}
+
+// Places a child report's blocks from yUm down, breaking pages as needed (Page), only checking
+// that they fit on the current page (Dry: false when they do not), or into one block with no
+// page foot (Block). yUm ends under the lowest thing placed.
+bool LayoutEngine::flowChild(const ChildReport& child, const ChildContent& content, int xUm, int widthUm,
+                             FlowMode mode, int& yUm, Block* into)
+{
+    if (content.empty)
+        return true;
+    auto put = [&](const Block& block, int x, int y) {
+        if (mode == FlowMode::Page) {
+            place(block, x, y);
+        } else if (mode == FlowMode::Block) {
+            for (const PageItem& item : block.items) {
+                PageItem copy = item;
+                copy.rectUm.translate(x, y);
+                into->items.push_back(std::move(copy));
+            }
+        }
+    };
+    // Whether something may go to a new page rather than overflow this one.
+    auto mayBreak = [&]() { return mode != FlowMode::Block && (mode == FlowMode::Dry || m_pageHasBody); };
+    // Moves on to a new page; false in a dry run, which only answers whether all fits here.
+    auto breakPage = [&]() {
+        if (mode == FlowMode::Dry)
+            return false;
+        if (!m_breaking) {
+            newPage();
+            yUm = m_y;
+        }
+        return true;
+    };
+    auto height = [](const std::optional<Block>& b) { return b ? b->heightUm : 0; };
+
+    const int columns = child.columnCount();
+    const int columnWidth = child.columnWidthUm() > 0 ? child.columnWidthUm() : widthUm / columns;
+    auto columnX = [&](int c) {
+        return xUm + child.firstColumnLeftUm() + c * (columnWidth + child.columnGapUm());
+    };
+    const int headerH = height(content.columnHeader), footerH = height(content.columnFooter);
+
+    if (content.title) {
+        if (yUm + content.title->heightUm > bottomLimit(mode) && mayBreak() && !breakPage())
+            return false;
+        put(*content.title, xUm, yUm);
+        yUm += content.title->heightUm;
+    }
+
+    if (child.columnFlow() == ChildReport::ColumnFlow::DownThenAcross) {
+        int column = 0;
+        int columnTop = yUm;
+        int lowest = yUm;
+        bool rowsInColumn = false;
+        auto startColumn = [&]() {
+            if (content.columnHeader)
+                put(*content.columnHeader, columnX(column), yUm);
+            yUm += headerH;
+            rowsInColumn = false;
+        };
+        auto endColumn = [&]() {
+            if (content.columnFooter)
+                put(*content.columnFooter, columnX(column), yUm);
+            lowest = std::max(lowest, yUm + footerH);
+        };
+        startColumn();
+        for (const Block& row : content.details) {
+            const bool overflows = yUm + row.heightUm + footerH > bottomLimit(mode);
+            if (overflows && (rowsInColumn || (column == 0 && mayBreak()))) {
+                if (rowsInColumn)
+                    endColumn();
+                ++column;
+                if (column == columns || !rowsInColumn) {
+                    if (!breakPage())
+                        return false;
+                    column = 0;
+                    columnTop = yUm = (mode == FlowMode::Page && !m_breaking) ? m_y : columnTop;
+                    lowest = columnTop;
+                }
+                yUm = columnTop;
+                startColumn();
+            }
+            put(row, columnX(column), yUm);
+            yUm += row.heightUm;
+            rowsInColumn = true;
+            lowest = std::max(lowest, yUm);
+        }
+        endColumn();
+        yUm = lowest;
+    } else {
+        auto headers = [&]() {
+            for (int c = 0; c < columns && content.columnHeader; ++c)
+                put(*content.columnHeader, columnX(c), yUm);
+            yUm += headerH;
+        };
+        headers();
+        const std::size_t count = content.details.size();
+        for (std::size_t i = 0; i < count; i += std::size_t(columns)) {
+            int rowHeight = 0;
+            for (std::size_t k = i; k < std::min(count, i + std::size_t(columns)); ++k)
+                rowHeight = std::max(rowHeight, content.details[k].heightUm);
+            if (yUm + rowHeight + footerH > bottomLimit(mode) && (i > 0 || mayBreak())) {
+                if (!breakPage())
+                    return false;
+                headers();
+            }
+            for (std::size_t k = i; k < std::min(count, i + std::size_t(columns)); ++k)
+                put(content.details[k], columnX(int(k - i)), yUm);
+            yUm += rowHeight;
+        }
+        for (int c = 0; c < columns && content.columnFooter; ++c)
+            put(*content.columnFooter, columnX(c), yUm);
+        yUm += footerH;
+    }
+
+    if (content.summary) {
+        if (yUm + content.summary->heightUm > bottomLimit(mode) && mayBreak() && !breakPage())
+            return false;
+        put(*content.summary, xUm, yUm);
+        yUm += content.summary->heightUm;
+    }
+    return true;
+}
+
+} // namespace phmap::report

@@ -1,0 +1,39 @@
+#pragma once
+// Everything that takes produced pages off the screen: PDF files (vector text with the fonts
+// embedded, so the text can be selected and searched), PNG images of single pages, and printing,
+// with or without the print dialog. All of them paint through PagePainter from a Document that
+// is already laid out. File failures raise IoError.
+#include <QImage>
+#include <QString>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace phmap::report {
+
+class Document;
+
+class ReportOutput {
+public:
+    /// Writes every page to a PDF file; `title` becomes the document title.
+    static void writePdf(const Document& document, const QString& path, const QString& title = QStringLiteral("Report"));
+    /// One page (0-based) as an image at a resolution in dots per inch, white background.
+    static QImage renderPage(const Document& document, int pageIndex, int dpi = 150);
+    static void writePng(const Document& document, int pageIndex, const QString& path, int dpi = 150);
+
+    /// Prints pages `fromPage` to `toPage` (1-based, inclusive) on a printer set up by the
+    /// caller. `progress(done, total)` runs after each page; returning false stops the job, which
+    /// is then aborted. Returns whether every page was printed.
+    static bool print(const Document& document, QPrinter& printer, int fromPage, int toPage,
+                      const std::function<bool(int, int)>& progress = {});
+
+    /// "Report.pdf" in the user's documents folder: the file offered when printing to a file.
+    static QString defaultPrintFileName();
+
+    /// Shows the print dialog (page range, printer or PDF file) and prints the chosen pages
+    /// with a progress dialog that can cancel. Returns whether anything was printed.
+    static bool printWithDialog(const Document& document, const QString& documentName, QWidget* parent);
+};
+
+} // namespace phmap::report

@@ -1,0 +1,91 @@
+#pragma once
+// The page viewer: shows one produced page of a Report at a time, on a background with a margin
+// of `deadSpace` pixels around the page, and scrolls it with its scroll bars (reachable through
+// horizontalScrollBar()/verticalScrollBar() for position, range and single step).
+//
+// Attach a report with setReport(); the viewer does not produce it. When the report's pages are
+// produced (Report::printToDevices or produce) the viewer is busy while it runs, then shows page 1
+// and reports the page change and the new status text. Navigation and printing asked for while
+// busy are ignored, and so is a jump to the page already shown; a number outside the pages goes
+// to the nearest one. Zoom: page width, whole page, or a percentage from 25 to 250 of the actual
+// size (other percentages are brought to the nearest bound). The report must outlive the viewer
+// or be detached with setReport(nullptr) first.
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QPointer>
+
+namespace phmap::report {
+
+class Report;
+
+class Viewer : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum class ZoomSetting { PageWidth, WholePage, Percentage };
+
+    static constexpr int MinZoomPercentage = 25;
+    static constexpr int MaxZoomPercentage = 250;
+
+    explicit Viewer(QWidget* parent = nullptr);
+    ~Viewer() override;
+
+    Report* report() const { return m_report; }
+    void setReport(Report* report);
+
+    int deadSpace() const { return m_deadSpace; }
+    void setDeadSpace(int pixels);
+    QColor pageColor() const { return m_pageColor; }
+    void setPageColor(const QColor& color);
+    QColor backgroundColor() const { return m_background; }
+    void setBackgroundColor(const QColor& color);
+
+    ZoomSetting zoomSetting() const { return m_zoomSetting; }
+    void setZoomSetting(ZoomSetting setting);
+    int zoomPercentage() const { return m_zoomPercentage; }
+    /// Switches to ZoomSetting::Percentage.
+    void setZoomPercentage(int percentage);
+    /// Device pixels per micrometre at the current zoom.
+    qreal scale() const;
+
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    void gotoPage(int pageNumber);
+    /// The number (1-based) of the page shown; 0 when nothing is shown.
+    int absolutePageNo() const { return m_page; }
+    int pageCount() const;
+    QString status() const { return m_status; }
+    bool isBusy() const;
+
+    /// Prints the pages shown through the print dialog; ignored while busy or with no pages.
+    void print();
+
+signals:
+    void pageChanged(int absolutePageNo);
+    void statusChanged(const QString& status);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void onProductionStarted();
+    void onProductionFinished();
+    void setStatus(const QString& status);
+    void showPage(int pageNumber);
+    void updateScrollBars();
+    QSize pagePixelSize() const;
+
+    QPointer<Report> m_report;
+    QMetaObject::Connection m_started, m_finished;
+    int m_page = 0;
+    int m_deadSpace = 30;
+    QColor m_pageColor;
+    QColor m_background;
+    ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
+    int m_zoomPercentage = 100;
+    QString m_status;
+};
+
+} // namespace phmap::report
