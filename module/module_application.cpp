@@ -34,6 +34,13 @@ char* applicationArgv[] = {applicationName, nullptr};
 // The start routine's step 1, the counterpart of finalising the widget library at LibExit.
 QApplication& applicationObject(State& s)
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Without a display Qt ends the process from inside QApplication's constructor, and the
+    // process is the host's: refuse with an error the host can report instead.
+    if (!QCoreApplication::instance() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        throw Error(QStringLiteral("No display for the module's screens: set DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one"));
+#endif
     if (!QCoreApplication::instance())
         s.ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv);
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
