@@ -1,0 +1,35 @@
+#include "forms/event_loop_errors.h"
+
+#include "forms/silent_abort.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+namespace phmap {
+
+void EventLoopErrors::run(QWidget* context, const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const SilentAbort&) {
+        // Stopped on purpose: nobody is told.
+    } catch (const std::exception& e) {
+        show(context, QString::fromUtf8(e.what()));
+    }
+}
+
+void EventLoopErrors::show(QWidget* context, const QString& message)
+{
+    QString text = message;
+    // Messages read as sentences: one that does not already end in punctuation gets a full stop.
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+        text += QLatin1Char('.');
+    QWidget* parent = context ? context->window() : nullptr;
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("EventLoopErrorBox"));
+    box.exec();
+}
+
+} // namespace phmap
