@@ -16,6 +16,10 @@
 #include <functional>
 #include <memory>
 
+namespace phmap::standin {
+class Session;
+}
+
 namespace phmap::data {
 
 /// A typed bind value of a statement.
@@ -61,14 +65,30 @@ public:
     void setBeforeConnect(Hook hook);
     void setAfterConnect(Hook hook);
 
+    /// How "standin:<file>" server names log on; by default the embedded server itself. Tests put a
+    /// scripted session here. Process-wide; returns the previous opener. Pass {} for the default.
+    using StandinOpener = std::function<std::unique_ptr<standin::Session>(
+        const QString& path, const QString& user, const QString& password)>;
+    static StandinOpener setStandinOpener(StandinOpener opener);
+
     bool isOpen() const;
-    /// Does nothing when already open.
+    /// Does nothing when already open. Runs the before-connect hook, logs on with the "Database",
+    /// "User_Name" and "Password" entries, then runs the after-connect hook. A refused logon
+    /// throws (phmap::DatabaseError, 1017 for a wrong user or password) and leaves the connection
+    /// closed; an after-connect hook that throws leaves it open. The password appears in no error.
     void open();
+    /// Ends the server session. Queries keep their fetched data.
     void close();
 
     /// Runs one statement with its binds on the open connection and fetches every row.
     /// Throws phmap::DatabaseError for a server error and phmap::Error when closed.
+    /// Every statement is recorded in the statement trace (see StatementTrace), failures included.
     FetchResult execute(const QString& statement, const QList<BoundParam>& params);
+
+signals:
+    /// The server accepted the logon; emitted before the after-connect hook runs.
+    void afterLogOn();
+    void afterDisconnect();
 
 private:
     struct Private;

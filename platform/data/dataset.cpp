@@ -148,6 +148,15 @@ QVariant Dataset::valueAt(int row, int column) const
     return m_rows[row][column];
 }
 
+QList<FieldDef> Dataset::fieldDefs() const
+{
+    QList<FieldDef> defs;
+    defs.reserve(qsizetype(m_fields.size()));
+    for (const auto& f : m_fields)
+        defs.append({f->fieldName(), f->dataType(), f->size()});
+    return defs;
+}
+
 QVariant Dataset::currentValue(int column) const
 {
     if (m_state == State::Edit || m_state == State::Insert)

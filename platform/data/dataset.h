@@ -16,12 +16,6 @@
 
 namespace phmap::data {
 
-struct FieldDef {
-    QString name;
-    FieldType type = FieldType::String;
-    int size = 0;
-};
-
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +55,10 @@ public:
 
     /// A value by row and column, without moving the current row (for grids and report pipelines).
     QVariant valueAt(int row, int column) const;
+    /// The descriptions of the open dataset's fields, and all of its rows (implicitly shared,
+    /// cheap to copy).
+    QList<FieldDef> fieldDefs() const;
+    QList<QVariantList> rows() const { return m_rows; }
 
     void edit();
     void append();

@@ -51,14 +51,24 @@ qint64 Field::asInteger() const
     return v.toLongLong();
 }
 
-QString Field::asString() const
+QString Field::asString() const { return toText(value()); }
+
+QString Field::toText(const QVariant& v)
 {
-    const QVariant v = value();
     if (v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::Double:
-        return QLocale().toString(v.toDouble(), 'g', 15).remove(QLocale().groupSeparator());
+    case QMetaType::Double: {
+        // Fifteen significant digits, as the host's own float-to-text gives, but never in
+        // exponent form: 1e20 reads as 100000000000000000000.
+        const QLocale locale;
+        QString text = locale.toString(v.toDouble(), 'g', 15);
+        if (text.contains(locale.exponential(), Qt::CaseInsensitive)) {
+            const double rounded = QString::number(v.toDouble(), 'g', 15).toDouble();
+            text = locale.toString(rounded, 'f', QLocale::FloatingPointShortest);
+        }
+        return text.remove(locale.groupSeparator());
+    }
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         return dt.time() == QTime(0, 0) ? FormatSettings::formatDate(dt.date())

@@ -37,6 +37,13 @@ enum class ProviderFlag : unsigned {
 Q_DECLARE_FLAGS(ProviderFlags, ProviderFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ProviderFlags)
 
+/// The description a dataset's field is created from.
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;  ///< declared length for text fields, 0 otherwise
+};
+
 class Field {
 public:
     Field(Dataset* owner, int index, QString name, FieldType type, int size);
@@ -55,6 +62,8 @@ public:
     double asFloat() const;          ///< null gives 0; text is read with a full stop or the locale's decimal separator
     qint64 asInteger() const;        ///< null gives 0; floats are rounded to nearest
     QString asString() const;        ///< null gives ""; numbers in plain decimal with the locale's separator
+    /// The text asString() gives for a value of any row (grids read rows without moving to them).
+    static QString toText(const QVariant& value);
     DateTimeValue asDateTime() const;///< null gives 0
     QDateTime asQDateTime() const;   ///< null gives an invalid QDateTime
     QByteArray asBytes() const;

@@ -9,6 +9,8 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
+#include <QDate>
+
 namespace phmap::data {
 
 class Query : public Dataset {
@@ -29,19 +31,29 @@ public:
     /// The statement as sent: the lines joined with "\n".
     QString text() const;
 
-    /// Declared parameters, in order of first occurrence.
+    /// Declared parameters, in order of first occurrence; a parameter never bound reads as a null
+    /// value.
     QList<BoundParam> params() const;
-    /// Declares a parameter's type ahead of binding (as a form definition does).
+    bool hasParam(const QString& name) const;
+    /// Declares a parameter's type ahead of binding (as a form definition does). The declaration
+    /// is remembered by name, so it also applies when the name appears in later lines.
     void declareParam(const QString& name, ParamType type);
+    /// Typed binds; each sets the parameter's type too. A name that is not in the statement throws
+    /// phmap::Error ("Parameter 'X' not found"). Values stay bound across close/open.
     void setFloat(const QString& name, double value);
     void setInteger(const QString& name, qint64 value);
     void setDate(const QString& name, const QDate& value);
     void setText(const QString& name, const QString& value);
+    /// NULL of the parameter's type. An empty text is sent as it is: the server treats it as NULL.
     void setNull(const QString& name);
-    /// Binds by the declared type (a float parameter given a QString is converted, and so on).
+    /// Binds by the declared type (a float parameter given a QString is read as a number with a
+    /// full stop or the locale's decimal separator, and so on); an undeclared parameter takes the
+    /// value's own type. Throws phmap::Error for a value that does not convert.
     void setValue(const QString& name, const QVariant& value);
 
-    /// Runs a statement that returns no rows; returns the rows affected.
+    /// Runs a statement that returns no rows; returns the rows affected. The query's dataset is
+    /// left as it is. A parameter with neither a type nor a value throws phmap::Error before
+    /// anything is sent; one with a type and no value is sent as NULL.
     qint64 execute();
 
 protected:
@@ -52,20 +64,8 @@ private:
     std::unique_ptr<Private> d;
 };
 
-/// The in-memory copy of a query's result: open() opens the provider query, copies its whole
-/// result and closes it again. This is the client dataset + provider pair of the module's chain.
-class ClientDataset : public Dataset {
-    Q_OBJECT
-public:
-    explicit ClientDataset(QObject* parent = nullptr);
-    void setProvider(Query* query);
-    Query* provider() const { return m_provider; }
-
-protected:
-    void doOpen() override;
-
-private:
-    Query* m_provider = nullptr;
-};
-
 } // namespace phmap::data
+
+// Kept here as well: the dataset chain is always used together.
+#include "platform/data/client_dataset.h"
+

@@ -1,0 +1,131 @@
+#include "platform/data/statement_trace.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <cmath>
+#include <utility>
+
+namespace phmap::data {
+
+namespace {
+
+StatementTrace::Sink& sinkRef()
+{
+    static StatementTrace::Sink sink;
+    return sink;
+}
+
+// The secret is a quoted identifier ("...", "" inside) or a run of characters up to a blank or
+// the statement's end; a trailing semicolon is not part of it.
+const QRegularExpression& identifiedBy()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"((\bIDENTIFIED\s+BY\s+)("(?:[^"]|"")*"?|[^\s;]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QString typeName(ParamType type)
+{
+    switch (type) {
+    case ParamType::Float: return QStringLiteral("float");
+    case ParamType::Integer: return QStringLiteral("integer");
+    case ParamType::Date: return QStringLiteral("date");
+    case ParamType::Text: return QStringLiteral("text");
+    case ParamType::Unknown: break;
+    }
+    return QStringLiteral("unknown");
+}
+
+QJsonValue jsonValue(const QVariant& v)
+{
+    if (v.isNull())
+        return QJsonValue::Null;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(Qt::ISODate);
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+StatementTrace::Sink StatementTrace::setSink(Sink sink)
+{
+    return std::exchange(sinkRef(), std::move(sink));
+}
+
+QString StatementTrace::maskSecrets(const QString& text)
+{
+    QString result = text;
+    result.replace(identifiedBy(), QStringLiteral("\\1***"));
+    return result;
+}
+
+QStringList StatementTrace::secretsIn(const QString& text)
+{
+    QStringList secrets;
+    auto it = identifiedBy().globalMatch(text);
+    while (it.hasNext()) {
+        QString word = it.next().captured(2);
+        if (word.size() > 1 && word.startsWith(u'"') && word.endsWith(u'"'))
+            secrets.append(word.mid(1, word.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")));
+        secrets.append(word);
+    }
+    return secrets;
+}
+
+QByteArray StatementTrace::toJsonLine(const TraceEntry& entry)
+{
+    QJsonArray binds;
+    for (const BoundParam& p : entry.binds) {
+        binds.append(QJsonObject{{QStringLiteral("name"), p.name},
+                                 {QStringLiteral("type"), typeName(p.type)},
+                                 {QStringLiteral("value"), jsonValue(p.value)}});
+    }
+    QJsonObject o{{QStringLiteral("connection"), entry.connection},
+                  {QStringLiteral("statement"), entry.statement},
+                  {QStringLiteral("binds"), binds},
+                  {QStringLiteral("rows"), entry.rows},
+                  {QStringLiteral("ms"), std::round(entry.milliseconds * 1000.0) / 1000.0},
+                  {QStringLiteral("error"), entry.error ? QJsonValue(*entry.error) : QJsonValue::Null}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+void StatementTrace::record(TraceEntry entry)
+{
+    // A server error may quote the statement, so its text loses the same words.
+    if (entry.error) {
+        for (const QString& secret : secretsIn(entry.statement))
+            entry.error->replace(secret, QStringLiteral("***"));
+        entry.error = maskSecrets(*entry.error);
+    }
+    entry.statement = maskSecrets(entry.statement);
+    if (const Sink& sink = sinkRef())
+        sink(entry);
+    const QString path = qEnvironmentVariable("PHMAP_SQL_TRACE");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qWarning("Statement trace: cannot open the trace file: %s", qPrintable(file.errorString()));
+        return;
+    }
+    file.write(toJsonLine(entry) + '\n');
+}
+
+} // namespace phmap::data
