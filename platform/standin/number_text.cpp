@@ -1,0 +1,179 @@
+#include "platform/standin/number_text.h"
+
+#include <cmath>
+
+namespace phmap::standin {
+
+QString NumberText::plain(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    // Fifteen significant digits undo the binary noise of decimal values (0.1 + 0.2 is 0.3).
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains(u'e')) {
+        const int exponent = int(std::floor(std::log10(std::fabs(value))));
+        const int decimals = std::max(0, 14 - exponent);
+        s = QString::number(value, 'f', std::min(decimals, 300));
+    }
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    return s;
+}
+
+QString NumberText::toText(double value, QChar decimal)
+{
+    QString s = plain(value);
+    if (s.startsWith(QStringLiteral("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QStringLiteral("-0.")))
+        s.remove(1, 1);
+    s.replace(u'.', decimal);
+    return s;
+}
+
+std::optional<double> NumberText::parse(const QString& text, QChar decimal)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    int i = 0;
+    QString normal;
+    if (t[i] == u'+' || t[i] == u'-')
+        normal += t[i++];
+    bool digits = false;
+    while (i < t.size() && t[i].isDigit()) {
+        normal += t[i++];
+        digits = true;
+    }
+    if (i < t.size() && t[i] == decimal) {
+        normal += u'.';
+        ++i;
+        while (i < t.size() && t[i].isDigit()) {
+            normal += t[i++];
+            digits = true;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        normal += u'e';
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            normal += t[i++];
+        bool expDigits = false;
+        while (i < t.size() && t[i].isDigit()) {
+            normal += t[i++];
+            expDigits = true;
+        }
+        if (!expDigits)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    bool ok = false;
+    const double v = normal.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<QString> NumberText::format(double value, const QString& formatText, QChar decimal, QChar group)
+{
+    QString f = formatText;
+    bool fillMode = false;
+    if (f.startsWith(QStringLiteral("FM"), Qt::CaseInsensitive)) {
+        fillMode = true;
+        f = f.mid(2);
+    }
+    // Read the model: digit positions before and after the decimal character, separators.
+    int intDigits = 0, fracDigits = 0, firstZero = -1;
+    bool seenDecimal = false;
+    QString pattern;  // normalised: 9, 0, D (decimal), G (group)
+    for (QChar c : f) {
+        const QChar u = c.toUpper();
+        if (u == u'9' || u == u'0') {
+            if (seenDecimal) {
+                ++fracDigits;
+            } else {
+                if (u == u'0' && firstZero < 0)
+                    firstZero = intDigits;
+                ++intDigits;
+            }
+            pattern += u;
+        } else if (u == u'D' || u == u'.') {
+            if (seenDecimal)
+                return std::nullopt;
+            seenDecimal = true;
+            pattern += u'D';
+        } else if (u == u'G' || u == u',') {
+            if (seenDecimal)
+                return std::nullopt;
+            pattern += u'G';
+        } else {
+            return std::nullopt;
+        }
+    }
+    const bool negative = value < 0;
+    const double scaled = std::round(std::fabs(value) * std::pow(10.0, fracDigits));
+    // Digits of the rounded absolute value, fracDigits of them after the point.
+    QString all = QString::number(scaled, 'f', 0);
+    while (all.size() < fracDigits + 1)
+        all.prepend(u'0');
+    QString intPart = all.left(all.size() - fracDigits);
+    QString fracPart = all.right(fracDigits);
+    while (intPart.size() > 1 && intPart.startsWith(u'0'))
+        intPart.remove(0, 1);
+    if (intPart == u"0")
+        intPart.clear();
+    const int forced = firstZero < 0 ? 0 : intDigits - firstZero;
+    while (intPart.size() < forced)
+        intPart.prepend(u'0');
+    if (intPart.isEmpty() && fracDigits == 0)
+        intPart = QStringLiteral("0");  // zero still shows one digit
+    if (intPart.size() > intDigits)
+        return QString(f.size() + 1, u'#');
+    // Lay the digits into the model from the right of the integer part.
+    QString out;
+    int digitIndex = int(intPart.size()) - 1;
+    int intPos = intDigits;
+    QString intText;
+    const int decimalAt = int(pattern.indexOf(u'D'));
+    const QString intPattern = decimalAt < 0 ? pattern : pattern.left(decimalAt);
+    for (int i = int(intPattern.size()) - 1; i >= 0; --i) {
+        const QChar p = intPattern[i];
+        if (p == u'G') {
+            intText.prepend(digitIndex >= 0 ? group : u' ');
+            continue;
+        }
+        --intPos;
+        intText.prepend(digitIndex >= 0 ? intPart[digitIndex] : u' ');
+        --digitIndex;
+    }
+    // The sign goes just before the first digit; a positive number leaves a blank there.
+    int firstNonBlank = 0;
+    while (firstNonBlank < intText.size() && intText[firstNonBlank] == u' ')
+        ++firstNonBlank;
+    intText.insert(firstNonBlank, negative ? u'-' : u' ');
+    out = intText;
+    if (decimalAt >= 0) {
+        QString frac = fracPart;
+        if (fillMode) {
+            // FM drops trailing zeros in 9 positions after the decimal character.
+            const QString fracPattern = pattern.mid(decimalAt + 1);
+            int keep = frac.size();
+            while (keep > 0 && frac[keep - 1] == u'0' && fracPattern[keep - 1] == u'9')
+                --keep;
+            frac = frac.left(keep);
+        }
+        out += decimal + frac;
+    }
+    if (fillMode)
+        out = out.trimmed();
+    return out;
+}
+
+} // namespace phmap::standin

@@ -1,0 +1,844 @@
+#include "platform/standin/oracle_functions.h"
+
+#include "platform/standin/number_text.h"
+#include "platform/standin/session_state.h"
+
+#include <QStringList>
+#include <cmath>
+#include <optional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace phmap::standin {
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+
+SessionState* stateOf(sqlite3_context* ctx) { return static_cast<SessionState*>(sqlite3_user_data(ctx)); }
+
+void raise(sqlite3_context* ctx, int code, const QString& text)
+{
+    const QByteArray message = QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text).toUtf8();
+    sqlite3_result_error(ctx, message.constData(), int(message.size()));
+}
+
+bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+QString rawText(sqlite3_value* v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+/// The text the server makes of any value; a null QString for NULL.
+QString textOf(sqlite3_value* v, const SessionState* state)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return NumberText::toText(sqlite3_value_double(v), state->decimal);
+    case SQLITE_BLOB:
+        return QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper());
+    default:
+        return rawText(v);
+    }
+}
+
+void resultText(sqlite3_context* ctx, const QString& text)
+{
+    // The server has no empty string: it is NULL.
+    if (text.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void resultNumber(sqlite3_context* ctx, double value)
+{
+    if (std::isnan(value) || std::isinf(value)) {
+        raise(ctx, 1426, QStringLiteral("numeric overflow"));
+        return;
+    }
+    if (value == std::trunc(value) && std::fabs(value) < 9e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(value));
+    else
+        sqlite3_result_double(ctx, value);
+}
+
+/// Reads a number, converting text as the server does; raises ORA-01722 and returns nullopt when
+/// the text is no number. A NULL gives nullopt without an error (check isNull first).
+std::optional<double> numberOf(sqlite3_context* ctx, sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+        auto n = NumberText::parse(rawText(v), stateOf(ctx)->decimal);
+        if (!n)
+            raise(ctx, 1722, QStringLiteral("invalid number"));
+        return n;
+    }
+    case SQLITE_BLOB:
+        raise(ctx, 932, QStringLiteral("inconsistent datatypes: expected NUMBER got BLOB"));
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// ---- dates ----------------------------------------------------------------------------------
+
+struct DateToken {
+    enum Kind { Literal, Year4, Year2, Month, MonthName, Day, Hour24, Hour12, Minute, Second, AmPm };
+    Kind kind;
+    QString text;
+};
+
+std::optional<std::vector<DateToken>> dateModel(const QString& format)
+{
+    std::vector<DateToken> tokens;
+    const QString f = format.toUpper();
+    int i = 0;
+    auto starts = [&](const char* s) { return f.mid(i).startsWith(QLatin1String(s)); };
+    while (i < f.size()) {
+        if (starts("FM")) { i += 2; continue; }
+        if (starts("YYYY") || starts("RRRR")) { tokens.push_back({DateToken::Year4, {}}); i += 4; continue; }
+        if (starts("YY") || starts("RR")) { tokens.push_back({DateToken::Year2, {}}); i += 2; continue; }
+        if (starts("MON")) { tokens.push_back({DateToken::MonthName, {}}); i += 3; continue; }
+        if (starts("MM")) { tokens.push_back({DateToken::Month, {}}); i += 2; continue; }
+        if (starts("DD")) { tokens.push_back({DateToken::Day, {}}); i += 2; continue; }
+        if (starts("HH24")) { tokens.push_back({DateToken::Hour24, {}}); i += 4; continue; }
+        if (starts("HH12")) { tokens.push_back({DateToken::Hour12, {}}); i += 4; continue; }
+        if (starts("HH")) { tokens.push_back({DateToken::Hour12, {}}); i += 2; continue; }
+        if (starts("MI")) { tokens.push_back({DateToken::Minute, {}}); i += 2; continue; }
+        if (starts("SS")) { tokens.push_back({DateToken::Second, {}}); i += 2; continue; }
+        if (starts("AM") || starts("PM")) { tokens.push_back({DateToken::AmPm, {}}); i += 2; continue; }
+        if (f[i] == u'"') {
+            const int end = format.indexOf(u'"', i + 1);
+            if (end < 0)
+                return std::nullopt;
+            tokens.push_back({DateToken::Literal, format.mid(i + 1, end - i - 1)});
+            i = end + 1;
+            continue;
+        }
+        if (f[i].isLetterOrNumber())
+            return std::nullopt;
+        tokens.push_back({DateToken::Literal, QString(format[i])});
+        ++i;
+    }
+    return tokens;
+}
+
+const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+std::optional<QString> formatDate(const QDateTime& dt, const QString& format)
+{
+    auto model = dateModel(format);
+    if (!model)
+        return std::nullopt;
+    QString out;
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    for (const DateToken& tok : *model) {
+        switch (tok.kind) {
+        case DateToken::Literal: out += tok.text; break;
+        case DateToken::Year4: out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')); break;
+        case DateToken::Year2: out += two(d.year() % 100); break;
+        case DateToken::Month: out += two(d.month()); break;
+        case DateToken::MonthName: out += QLatin1String(kMonths[d.month() - 1]); break;
+        case DateToken::Day: out += two(d.day()); break;
+        case DateToken::Hour24: out += two(t.hour()); break;
+        case DateToken::Hour12: out += two(t.hour() % 12 == 0 ? 12 : t.hour() % 12); break;
+        case DateToken::Minute: out += two(t.minute()); break;
+        case DateToken::Second: out += two(t.second()); break;
+        case DateToken::AmPm: out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
+        }
+    }
+    return out;
+}
+
+std::optional<QDateTime> parseDate(const QString& text, const QString& format)
+{
+    auto model = dateModel(format);
+    if (!model)
+        return std::nullopt;
+    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    bool pm = false, twelve = false;
+    int i = 0;
+    const QString s = text.trimmed();
+    auto number = [&](int maxDigits, int& value) {
+        int start = i;
+        while (i < s.size() && i - start < maxDigits && s[i].isDigit())
+            ++i;
+        if (i == start)
+            return false;
+        value = s.mid(start, i - start).toInt();
+        return true;
+    };
+    for (const DateToken& tok : *model) {
+        bool ok = true;
+        switch (tok.kind) {
+        case DateToken::Literal:
+            if (s.mid(i, tok.text.size()) == tok.text)
+                i += int(tok.text.size());
+            else if (i < s.size() && !s[i].isLetterOrNumber())
+                ++i;  // the server accepts any punctuation for punctuation
+            else
+                ok = false;
+            break;
+        case DateToken::Year4: {
+            const int start = i;
+            ok = number(4, year);
+            if (ok && i - start <= 2)
+                year += year < 50 ? 2000 : 1900;
+            break;
+        }
+        case DateToken::Year2:
+            ok = number(4, year);
+            if (ok && year < 100)
+                year += year < 50 ? 2000 : 1900;
+            break;
+        case DateToken::Month: ok = number(2, month); break;
+        case DateToken::MonthName: {
+            ok = false;
+            const QString m = s.mid(i, 3).toUpper();
+            for (int k = 0; k < 12; ++k)
+                if (m == QLatin1String(kMonths[k])) {
+                    month = k + 1;
+                    i += 3;
+                    ok = true;
+                }
+            break;
+        }
+        case DateToken::Day: ok = number(2, day); break;
+        case DateToken::Hour24: ok = number(2, hour); break;
+        case DateToken::Hour12: ok = number(2, hour); twelve = true; break;
+        case DateToken::Minute: ok = number(2, minute); break;
+        case DateToken::Second: ok = number(2, second); break;
+        case DateToken::AmPm:
+            pm = s.mid(i, 2).toUpper() == u"PM";
+            i += 2;
+            break;
+        }
+        if (!ok) {
+            // A text that ends early leaves the remaining fields at their defaults.
+            if (i >= s.size())
+                break;
+            return std::nullopt;
+        }
+    }
+    if (i < s.size())
+        return std::nullopt;
+    if (twelve) {
+        hour %= 12;
+        if (pm)
+            hour += 12;
+    }
+    const QDate d(year, month, day);
+    const QTime t(hour, minute, second);
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
+    return QDateTime(d, t);
+}
+
+const QString kDateFormat = QStringLiteral("DD/MM/RR");
+
+std::optional<QDateTime> parseDefaultDate(const QString& text)
+{
+    for (const QString& f : {QStringLiteral("DD/MM/RR HH24:MI:SS"), QStringLiteral("YYYY-MM-DD HH24:MI:SS")})
+        if (auto d = parseDate(text, f))
+            return d;
+    return std::nullopt;
+}
+
+// ---- LIKE -----------------------------------------------------------------------------------
+
+bool likeMatch(const QString& s, const QString& pattern, QChar escape, bool hasEscape, bool& badEscape)
+{
+    struct Piece { int kind; QChar c; }; // 0 literal, 1 any one, 2 any run
+    std::vector<Piece> p;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (hasEscape && c == escape) {
+            if (i + 1 >= pattern.size() || (pattern[i + 1] != u'%' && pattern[i + 1] != u'_' && pattern[i + 1] != escape)) {
+                badEscape = true;
+                return false;
+            }
+            p.push_back({0, pattern[++i]});
+        } else if (c == u'%') {
+            p.push_back({2, {}});
+        } else if (c == u'_') {
+            p.push_back({1, {}});
+        } else {
+            p.push_back({0, c});
+        }
+    }
+    size_t si = 0, pi = 0, starP = size_t(-1), starS = 0;
+    while (si < size_t(s.size())) {
+        if (pi < p.size() && (p[pi].kind == 1 || (p[pi].kind == 0 && p[pi].c == s[int(si)]))) {
+            ++si;
+            ++pi;
+        } else if (pi < p.size() && p[pi].kind == 2) {
+            starP = pi++;
+            starS = si;
+        } else if (starP != size_t(-1)) {
+            pi = starP + 1;
+            si = ++starS;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi].kind == 2)
+        ++pi;
+    return pi == p.size();
+}
+
+// ---- the functions --------------------------------------------------------------------------
+
+void fnNum(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    if (auto n = numberOf(ctx, v[0]))
+        resultNumber(ctx, *n);
+}
+
+void fnText(sqlite3_context* ctx, int, sqlite3_value** v) { resultText(ctx, textOf(v[0], stateOf(ctx))); }
+
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    QString out;
+    for (int i = 0; i < argc; ++i)
+        out += textOf(v[i], stateOf(ctx));
+    resultText(ctx, out);
+}
+
+void fnDateText(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(v[0]) == SQLITE_TEXT)
+        return resultText(ctx, rawText(v[0]));
+    resultText(ctx, *formatDate(OracleFunctions::fromDays(sqlite3_value_double(v[0])), kDateFormat));
+}
+
+void fnDate(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    switch (sqlite3_value_type(v[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_TEXT: {
+        auto d = parseDefaultDate(rawText(v[0]));
+        if (!d)
+            return raise(ctx, 1861, QStringLiteral("literal does not match format string"));
+        return sqlite3_result_double(ctx, OracleFunctions::toDays(*d));
+    }
+    default:
+        return sqlite3_result_double(ctx, sqlite3_value_double(v[0]));
+    }
+}
+
+void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    std::optional<QDateTime> d;
+    if (argc == 2 && !isNull(v[1])) {
+        if (!dateModel(rawText(v[1])))
+            return raise(ctx, 1821, QStringLiteral("date format not recognized"));
+        d = parseDate(rawText(v[0]), rawText(v[1]));
+    } else {
+        d = parseDefaultDate(rawText(v[0]));
+    }
+    if (!d)
+        return raise(ctx, 1861, QStringLiteral("literal does not match format string"));
+    sqlite3_result_double(ctx, OracleFunctions::toDays(*d));
+}
+
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]) || (argc == 3 && isNull(v[2])))
+        return sqlite3_result_null(ctx);
+    const SessionState* state = stateOf(ctx);
+    QChar escape;
+    if (argc == 3) {
+        const QString e = textOf(v[2], state);
+        if (e.size() != 1)
+            return raise(ctx, 1425, QStringLiteral("escape character must be character string of length 1"));
+        escape = e[0];
+    }
+    bool badEscape = false;
+    const bool match = likeMatch(textOf(v[0], state), textOf(v[1], state), escape, argc == 3, badEscape);
+    if (badEscape)
+        return raise(ctx, 1424, QStringLiteral("missing or illegal character following the escape character"));
+    sqlite3_result_int(ctx, match ? 1 : 0);
+}
+
+void fnUpper(sqlite3_context* ctx, int, sqlite3_value** v) { resultText(ctx, textOf(v[0], stateOf(ctx)).toUpper()); }
+void fnLower(sqlite3_context* ctx, int, sqlite3_value** v) { resultText(ctx, textOf(v[0], stateOf(ctx)).toLower()); }
+
+QString trimSet(const QString& s, const QString& set, bool left, bool right)
+{
+    int b = 0, e = int(s.size());
+    if (left)
+        while (b < e && set.contains(s[b]))
+            ++b;
+    if (right)
+        while (e > b && set.contains(s[e - 1]))
+            --e;
+    return s.mid(b, e - b);
+}
+
+void fnTrim(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    resultText(ctx, trimSet(textOf(v[0], stateOf(ctx)), QStringLiteral(" "), true, true));
+}
+
+void fnLtrim(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (argc == 2 && isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, trimSet(textOf(v[0], stateOf(ctx)), argc == 2 ? textOf(v[1], stateOf(ctx)) : QStringLiteral(" "), true, false));
+}
+
+void fnRtrim(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (argc == 2 && isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, trimSet(textOf(v[0], stateOf(ctx)), argc == 2 ? textOf(v[1], stateOf(ctx)) : QStringLiteral(" "), false, true));
+}
+
+void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    const SessionState* state = stateOf(ctx);
+    QString s = textOf(v[0], state);
+    if (s.isNull())
+        return sqlite3_result_null(ctx);
+    const QString from = textOf(v[1], state);
+    if (from.isEmpty())
+        return resultText(ctx, s);  // replacing NULL changes nothing
+    const QString to = argc == 3 ? textOf(v[2], state) : QString();
+    resultText(ctx, s.replace(from, to));
+}
+
+void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    const SessionState* state = stateOf(ctx);
+    if (argc == 1 || isNull(v[1])) {
+        if (argc == 2)
+            return sqlite3_result_null(ctx);
+        return resultText(ctx, textOf(v[0], state));
+    }
+    auto n = numberOf(ctx, v[0]);
+    if (!n)
+        return;
+    auto text = NumberText::format(*n, rawText(v[1]), state->decimal, state->group);
+    if (!text)
+        return raise(ctx, 1481, QStringLiteral("invalid number format model"));
+    resultText(ctx, *text);
+}
+
+void fnDateToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (isNull(v[0]) || (argc == 2 && isNull(v[1])))
+        return sqlite3_result_null(ctx);
+    auto text = formatDate(OracleFunctions::fromDays(sqlite3_value_double(v[0])), argc == 2 ? rawText(v[1]) : kDateFormat);
+    if (!text)
+        return raise(ctx, 1821, QStringLiteral("date format not recognized"));
+    resultText(ctx, *text);
+}
+
+void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    const QString s = textOf(v[0], stateOf(ctx));
+    if (s.isNull() || isNull(v[1]) || (argc == 3 && isNull(v[2])))
+        return sqlite3_result_null(ctx);
+    long long pos = static_cast<long long>(std::trunc(sqlite3_value_double(v[1])));
+    if (pos == 0)
+        pos = 1;
+    if (pos < 0)
+        pos = s.size() + pos + 1;
+    if (pos < 1 || pos > s.size())
+        return sqlite3_result_null(ctx);
+    long long len = s.size() - pos + 1;
+    if (argc == 3) {
+        const double l = std::trunc(sqlite3_value_double(v[2]));
+        if (l < 1)
+            return sqlite3_result_null(ctx);
+        len = std::min<long long>(len, static_cast<long long>(l));
+    }
+    resultText(ctx, s.mid(int(pos - 1), int(len)));
+}
+
+void fnLength(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    const QString s = textOf(v[0], stateOf(ctx));
+    if (s.isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, s.size());
+}
+
+void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    const QString s = textOf(v[0], stateOf(ctx));
+    const QString sub = textOf(v[1], stateOf(ctx));
+    if (s.isEmpty() || sub.isEmpty() || (argc == 3 && isNull(v[2])))
+        return sqlite3_result_null(ctx);
+    const long long pos = argc == 3 ? static_cast<long long>(sqlite3_value_double(v[2])) : 1;
+    if (pos < 1)
+        return sqlite3_result_int64(ctx, pos < 0 ? s.lastIndexOf(sub, int(s.size() + pos)) + 1 : 0);
+    sqlite3_result_int64(ctx, s.indexOf(sub, int(pos - 1)) + 1);
+}
+
+void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
+{
+    const QString s = textOf(v[0], stateOf(ctx));
+    if (s.isNull() || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    const QString fill = argc == 3 ? textOf(v[2], stateOf(ctx)) : QStringLiteral(" ");
+    const long long n = static_cast<long long>(sqlite3_value_double(v[1]));
+    if (n < 1 || fill.isEmpty())
+        return sqlite3_result_null(ctx);
+    if (s.size() >= n)
+        return resultText(ctx, s.left(int(n)));
+    QString padding;
+    while (padding.size() < n - s.size())
+        padding += fill;
+    padding.truncate(int(n - s.size()));
+    resultText(ctx, left ? padding + s : s + padding);
+}
+
+void fnLpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, v, true); }
+void fnRpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, v, false); }
+
+void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
+{
+    if (isNull(v[0]) || (argc == 2 && isNull(v[1])))
+        return sqlite3_result_null(ctx);
+    const double x = sqlite3_value_double(v[0]);
+    const int digits = argc == 2 ? int(std::trunc(sqlite3_value_double(v[1]))) : 0;
+    const double factor = std::pow(10.0, digits);
+    // Decimal rounding of a binary value: nudge by the representation error first.
+    const double scaled = std::stod(QString::number(x * factor, 'g', 15).toStdString());
+    resultNumber(ctx, (round ? std::round(scaled) : std::trunc(scaled)) / factor);
+}
+
+void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** v) { roundOrTrunc(ctx, argc, v, true); }
+void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** v) { roundOrTrunc(ctx, argc, v, false); }
+
+void fnTruncDate(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    resultNumber(ctx, std::floor(sqlite3_value_double(v[0])));
+}
+
+void fnRoundDate(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    resultNumber(ctx, std::floor(sqlite3_value_double(v[0]) + 0.5));
+}
+
+template <double (*F)(double)>
+void unaryMath(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    resultNumber(ctx, F(sqlite3_value_double(v[0])));
+}
+
+double signOf(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+double absOf(double x) { return std::fabs(x); }
+double floorOf(double x) { return std::floor(x); }
+double ceilOf(double x) { return std::ceil(x); }
+
+void fnMod(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    const double a = sqlite3_value_double(v[0]), b = sqlite3_value_double(v[1]);
+    resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
+}
+
+void fnDiv(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    const double b = sqlite3_value_double(v[1]);
+    if (b == 0)
+        return raise(ctx, 1476, QStringLiteral("divisor is equal to zero"));
+    resultNumber(ctx, sqlite3_value_double(v[0]) / b);
+}
+
+void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, stateOf(ctx)->statementClock); }
+void fnUser(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, stateOf(ctx)->user); }
+
+void fnNumColumn(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    auto n = numberOf(ctx, v[0]);
+    if (!n)
+        return;
+    const int precision = sqlite3_value_int(v[1]);
+    const int scale = sqlite3_value_int(v[2]);
+    double value = *n;
+    if (precision > 0) {
+        const double factor = std::pow(10.0, scale);
+        value = std::round(std::stod(QString::number(value * factor, 'g', 15).toStdString())) / factor;
+        if (std::fabs(value) >= std::pow(10.0, precision - scale))
+            return raise(ctx, 1438, QStringLiteral("value larger than specified precision allowed for this column"));
+    }
+    resultNumber(ctx, value);
+}
+
+void fnTextColumn(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    const QString s = textOf(v[0], stateOf(ctx));
+    const int size = sqlite3_value_int(v[1]);
+    if (size > 0 && s.size() > size)
+        return raise(ctx, 12899, QStringLiteral("value too large for column (actual: %1, maximum: %2)").arg(s.size()).arg(size));
+    resultText(ctx, s);
+}
+
+// ---- the server's routines ------------------------------------------------------------------
+
+void fnSetNls(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    SessionState* state = stateOf(ctx);
+    state->decimal = u',';
+    state->group = u'.';
+    sqlite3_result_null(ctx);
+}
+
+void fnSetEmpresa(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    SessionState* state = stateOf(ctx);
+    if (isNull(v[0])) {
+        state->companySet = false;
+        return sqlite3_result_null(ctx);
+    }
+    auto n = numberOf(ctx, v[0]);
+    if (!n)
+        return;
+    state->company = *n;
+    state->companySet = true;
+    sqlite3_result_null(ctx);
+}
+
+void fnGetEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const SessionState* state = stateOf(ctx);
+    if (!state->companySet)
+        return sqlite3_result_null(ctx);
+    resultNumber(ctx, state->company);
+}
+
+bool prepare(sqlite3_context* ctx, sqlite3_stmt*& stmt, const char* sql)
+{
+    if (stmt)
+        return true;
+    if (sqlite3_prepare_v3(stateOf(ctx)->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        raise(ctx, 600, QStringLiteral("internal error: %1").arg(QString::fromUtf8(sqlite3_errmsg(stateOf(ctx)->db))));
+        return false;
+    }
+    return true;
+}
+
+void fnPermissao(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    SessionState* state = stateOf(ctx);
+    if (isNull(v[0]))
+        return sqlite3_result_int(ctx, 0);
+    if (!prepare(ctx, state->companyGrant,
+                 "SELECT 1 FROM \"STANDIN$GRANT\" WHERE USER_NAME = ?1 AND CODIGO_EMPRESA = ?2"))
+        return;
+    sqlite3_stmt* st = state->companyGrant;
+    const QByteArray user = state->user.toUtf8();
+    sqlite3_bind_text(st, 1, user.constData(), int(user.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 2, sqlite3_value_double(v[0]));
+    const bool granted = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+    sqlite3_result_int(ctx, granted ? 1 : 0);
+}
+
+void fnClassificacao(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    // Judges the item's pH against the destination's accepted range: the matured range when the
+    // chamber opening matured. Destination 0 or NULL means the destination recorded on the item.
+    SessionState* state = stateOf(ctx);
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    if (!prepare(ctx, state->itemJudgement,
+                 "SELECT i.VALOR_PH, h.MATURACAO, i.ID_DESTINO_ABATE"
+                 " FROM \"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" i"
+                 " JOIN \"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA\" h"
+                 "   ON h.ID_HISTORICO_ABERTURA_CAMARA = i.ID_HISTORICO_ABERTURA_CAMARA"
+                 " WHERE i.ID_HIST_ABERTURA_CAMARA_ITEM = ?1")
+        || !prepare(ctx, state->destinationRange,
+                    "SELECT MINIMO_PH, LIMITE_PH, MINIMO_PH_MATURADO, LIMITE_PH_MATURADO"
+                    " FROM \"ZUNTA_PEC.DESTINO_ABATE\" WHERE ID_DESTINO_ABATE = ?1"))
+        return;
+    sqlite3_stmt* item = state->itemJudgement;
+    sqlite3_bind_double(item, 1, sqlite3_value_double(v[0]));
+    if (sqlite3_step(item) != SQLITE_ROW) {
+        sqlite3_reset(item);
+        return sqlite3_result_null(ctx);
+    }
+    const bool noReading = sqlite3_column_type(item, 0) == SQLITE_NULL;
+    const double ph = sqlite3_column_double(item, 0);
+    const bool matured = sqlite3_column_type(item, 1) != SQLITE_NULL && sqlite3_column_double(item, 1) != 0;
+    const bool ownDestinationNull = sqlite3_column_type(item, 2) == SQLITE_NULL;
+    const double ownDestination = sqlite3_column_double(item, 2);
+    sqlite3_reset(item);
+    double destination = isNull(v[1]) ? 0 : sqlite3_value_double(v[1]);
+    if (destination == 0) {
+        if (ownDestinationNull)
+            return sqlite3_result_null(ctx);
+        destination = ownDestination;
+    }
+    sqlite3_stmt* range = state->destinationRange;
+    sqlite3_bind_double(range, 1, destination);
+    if (sqlite3_step(range) != SQLITE_ROW) {
+        sqlite3_reset(range);
+        return sqlite3_result_null(ctx);
+    }
+    const int minColumn = matured ? 2 : 0;
+    const bool hasMin = sqlite3_column_type(range, minColumn) != SQLITE_NULL;
+    const bool hasMax = sqlite3_column_type(range, minColumn + 1) != SQLITE_NULL;
+    const double minimum = sqlite3_column_double(range, minColumn);
+    const double maximum = sqlite3_column_double(range, minColumn + 1);
+    sqlite3_reset(range);
+    if (noReading)
+        return resultText(ctx, QStringLiteral("NE"));
+    const bool inside = (!hasMin || ph >= minimum) && (!hasMax || ph <= maximum);
+    resultText(ctx, inside ? QStringLiteral("EX") : QStringLiteral("OM"));
+}
+
+void fnDiferenca(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, sqlite3_value_double(v[0]) - sqlite3_value_double(v[1]));
+}
+
+void fnHoras(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    // Days to hours written as hours plus minutes / 100: 1 day 2 h 30 min is 26.30.
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    auto days = numberOf(ctx, v[0]);
+    if (!days)
+        return;
+    const long long minutes = std::llround(std::fabs(*days) * 1440.0);
+    const double value = double(minutes / 60) + double(minutes % 60) / 100.0;
+    resultNumber(ctx, *days < 0 ? -value : value);
+}
+
+} // namespace
+
+double OracleFunctions::toDays(const QDateTime& dateTime)
+{
+    const double seconds = std::round(dateTime.time().msecsSinceStartOfDay() / 1000.0);
+    return double(kEpoch.daysTo(dateTime.date())) + seconds / 86400.0;
+}
+
+QDateTime OracleFunctions::fromDays(double days)
+{
+    double whole = std::floor(days);
+    long long seconds = std::llround((days - whole) * 86400.0);
+    if (seconds >= 86400) {
+        whole += 1;
+        seconds -= 86400;
+    }
+    return QDateTime(kEpoch.addDays(static_cast<qint64>(whole)), QTime(0, 0).addSecs(int(seconds)));
+}
+
+void OracleFunctions::install(sqlite3* db, SessionState* state)
+{
+    struct Def {
+        const char* name;
+        int args;
+        bool deterministic;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    static const Def defs[] = {
+        {"ora_num", 1, true, fnNum},
+        {"ora_text", 1, true, fnText},
+        {"ora_concat", -1, true, fnConcat},
+        {"ora_date_text", 1, true, fnDateText},
+        {"ora_date", 1, true, fnDate},
+        {"ora_to_date", 1, true, fnToDate},
+        {"ora_to_date", 2, true, fnToDate},
+        {"ora_like", 2, true, fnLike},
+        {"ora_like", 3, true, fnLike},
+        {"ora_upper", 1, true, fnUpper},
+        {"ora_lower", 1, true, fnLower},
+        {"ora_trim", 1, true, fnTrim},
+        {"ora_ltrim", 1, true, fnLtrim},
+        {"ora_ltrim", 2, true, fnLtrim},
+        {"ora_rtrim", 1, true, fnRtrim},
+        {"ora_rtrim", 2, true, fnRtrim},
+        {"ora_replace", 2, true, fnReplace},
+        {"ora_replace", 3, true, fnReplace},
+        {"ora_to_char", 1, true, fnToChar},
+        {"ora_to_char", 2, true, fnToChar},
+        {"ora_date_to_char", 1, true, fnDateToChar},
+        {"ora_date_to_char", 2, true, fnDateToChar},
+        {"ora_substr", 2, true, fnSubstr},
+        {"ora_substr", 3, true, fnSubstr},
+        {"ora_length", 1, true, fnLength},
+        {"ora_instr", 2, true, fnInstr},
+        {"ora_instr", 3, true, fnInstr},
+        {"ora_lpad", 2, true, fnLpad},
+        {"ora_lpad", 3, true, fnLpad},
+        {"ora_rpad", 2, true, fnRpad},
+        {"ora_rpad", 3, true, fnRpad},
+        {"ora_round", 1, true, fnRound},
+        {"ora_round", 2, true, fnRound},
+        {"ora_trunc", 1, true, fnTrunc},
+        {"ora_trunc", 2, true, fnTrunc},
+        {"ora_trunc_date", 1, true, fnTruncDate},
+        {"ora_round_date", 1, true, fnRoundDate},
+        {"ora_abs", 1, true, unaryMath<absOf>},
+        {"ora_floor", 1, true, unaryMath<floorOf>},
+        {"ora_ceil", 1, true, unaryMath<ceilOf>},
+        {"ora_sign", 1, true, unaryMath<signOf>},
+        {"ora_mod", 2, true, fnMod},
+        {"ora_div", 2, true, fnDiv},
+        {"ora_sysdate", 0, false, fnSysdate},
+        {"ora_user", 0, false, fnUser},
+        {"ora_num_column", 3, true, fnNumColumn},
+        {"ora_text_column", 2, true, fnTextColumn},
+        {"zunta_set_nls_parameters", 0, false, fnSetNls},
+        {"zunta_set_empresa", 1, false, fnSetEmpresa},
+        {"zunta_get_empresa", 0, false, fnGetEmpresa},
+        {"zunta_permissao_empresa", 1, false, fnPermissao},
+        {"zunta_resultado_classificacao_ph", 2, false, fnClassificacao},
+        {"zunta_diferenca_data_hora", 2, true, fnDiferenca},
+        {"zunta_horas", 1, true, fnHoras},
+    };
+    for (const Def& d : defs) {
+        const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(db, d.name, d.args, flags, state, d.fn, nullptr, nullptr, nullptr);
+    }
+}
+
+void OracleFunctions::releaseStatements(SessionState* state)
+{
+    for (sqlite3_stmt** st : {&state->itemJudgement, &state->destinationRange, &state->companyGrant}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+}
+
+} // namespace phmap::standin

@@ -1,0 +1,801 @@
+#include "platform/standin/parser.h"
+
+#include "platform/base/error.h"
+
+#include <QSet>
+
+namespace phmap::standin {
+
+namespace {
+
+const QSet<QString>& reservedWords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("GROUP"),
+        QStringLiteral("HAVING"), QStringLiteral("ORDER"), QStringLiteral("UNION"), QStringLiteral("MINUS"),
+        QStringLiteral("INTERSECT"), QStringLiteral("CONNECT"), QStringLiteral("START"), QStringLiteral("AND"),
+        QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("IS"), QStringLiteral("NULL"),
+        QStringLiteral("LIKE"), QStringLiteral("IN"), QStringLiteral("BETWEEN"), QStringLiteral("AS"),
+        QStringLiteral("ON"), QStringLiteral("JOIN"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"),
+        QStringLiteral("FULL"), QStringLiteral("INNER"), QStringLiteral("CROSS"), QStringLiteral("OUTER"),
+        QStringLiteral("NATURAL"), QStringLiteral("DISTINCT"), QStringLiteral("CASE"), QStringLiteral("WHEN"),
+        QStringLiteral("THEN"), QStringLiteral("ELSE"), QStringLiteral("END"), QStringLiteral("BY"),
+        QStringLiteral("FOR"), QStringLiteral("WITH"), QStringLiteral("EXISTS"), QStringLiteral("PRIOR"),
+        QStringLiteral("SET"), QStringLiteral("VALUES"), QStringLiteral("INTO"), QStringLiteral("UNIQUE"),
+        QStringLiteral("ALL"), QStringLiteral("ANY"), QStringLiteral("SOME"), QStringLiteral("USING"),
+        QStringLiteral("MODEL"), QStringLiteral("PIVOT"), QStringLiteral("UNPIVOT"), QStringLiteral("FETCH"),
+        QStringLiteral("OFFSET"), QStringLiteral("ESCAPE")};
+    return words;
+}
+
+NodePtr makeNode(NodeKind kind, int position)
+{
+    auto node = std::make_unique<Node>();
+    node->kind = kind;
+    node->position = position;
+    return node;
+}
+
+} // namespace
+
+Parser::Parser(const QString& statement) : m_text(statement), m_tokens(Tokenizer::tokenize(statement)) {}
+
+const Token& Parser::peek(int ahead) const
+{
+    const int index = std::min<int>(m_pos + ahead, m_tokens.size() - 1);
+    return m_tokens[index];
+}
+
+const Token& Parser::take()
+{
+    const Token& token = m_tokens[m_pos];
+    if (m_pos < m_tokens.size() - 1)
+        ++m_pos;
+    return token;
+}
+
+bool Parser::acceptWord(const char* word)
+{
+    if (peek().isWord(word)) {
+        take();
+        return true;
+    }
+    return false;
+}
+
+bool Parser::acceptSymbol(const char* symbol)
+{
+    if (peek().isSymbol(symbol)) {
+        take();
+        return true;
+    }
+    return false;
+}
+
+void Parser::expectWord(const char* word, int code, const QString& message)
+{
+    if (!acceptWord(word))
+        throw DatabaseError(code, message);
+}
+
+void Parser::expectSymbol(const char* symbol)
+{
+    if (acceptSymbol(symbol))
+        return;
+    if (QLatin1String(symbol) == QLatin1String(")"))
+        throw DatabaseError(907, QStringLiteral("missing right parenthesis"));
+    if (QLatin1String(symbol) == QLatin1String("("))
+        throw DatabaseError(906, QStringLiteral("missing left parenthesis"));
+    throw DatabaseError(933, QStringLiteral("SQL command not properly ended"));
+}
+
+void Parser::unsupported(const QString& construct) const
+{
+    throw DatabaseError(900, QStringLiteral("invalid SQL statement: %1 is not supported by the embedded server")
+                                 .arg(construct));
+}
+
+bool Parser::isReserved(const Token& token) const
+{
+    return token.kind == Token::Kind::Word && reservedWords().contains(token.text);
+}
+
+QString Parser::parseIdentifier(const char* what)
+{
+    const Token& token = peek();
+    if (token.kind == Token::Kind::QuotedIdent || (token.kind == Token::Kind::Word && !isReserved(token)))
+        return take().text;
+    throw DatabaseError(904, QStringLiteral("invalid identifier: %1 expected").arg(QLatin1String(what)));
+}
+
+QString Parser::serverNameOf(int firstToken, int endToken) const
+{
+    // The server names an unaliased expression after its text with the blanks taken out and the
+    // words upper-cased; literals keep their case.
+    QString name;
+    for (int i = firstToken; i < endToken && i < m_tokens.size(); ++i) {
+        const Token& t = m_tokens[i];
+        if (t.kind == Token::Kind::Word)
+            name += t.text;
+        else if (t.kind == Token::Kind::Bind)
+            name += u':' + t.raw.mid(1);
+        else
+            name += t.raw;
+    }
+    return name;
+}
+
+Statement Parser::parseStatement()
+{
+    Statement st;
+    const Token& first = peek();
+    if (first.isWord("SELECT") || first.isSymbol("(")) {
+        st.kind = Statement::Kind::Select;
+        st.query = parseQuery();
+    } else if (first.isWord("WITH")) {
+        unsupported(QStringLiteral("the WITH clause"));
+    } else if (first.isWord("BEGIN")) {
+        take();
+        st.kind = Statement::Kind::Block;
+        while (!peek().isWord("END")) {
+            if (peek().kind == Token::Kind::End)
+                throw DatabaseError(6550, QStringLiteral("PLS-00103: Encountered the symbol \"end-of-file\""));
+            if (acceptWord("NULL")) {
+                expectSymbol(";");
+                continue;
+            }
+            const Token& t = peek();
+            if (t.kind != Token::Kind::Word && t.kind != Token::Kind::QuotedIdent)
+                unsupported(QStringLiteral("this PL/SQL statement"));
+            if (isReserved(t) || peek(1).isSymbol(":="))
+                unsupported(QStringLiteral("PL/SQL statement %1").arg(t.raw));
+            NodePtr call = parseIdentifierChain();
+            if (call->kind == NodeKind::Column) {
+                call->kind = NodeKind::Call;
+            } else if (call->kind != NodeKind::Call) {
+                unsupported(QStringLiteral("this PL/SQL statement"));
+            }
+            st.calls.push_back(std::move(call));
+            if (!acceptSymbol(";"))
+                throw DatabaseError(6550, QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting \";\"")
+                                              .arg(peek().raw));
+        }
+        take(); // END
+        if (peek().kind == Token::Kind::Word)
+            take(); // END label
+        if (!acceptSymbol(";"))
+            throw DatabaseError(6550, QStringLiteral("PLS-00103: Encountered the symbol \"end-of-file\" when expecting \";\""));
+    } else if (first.isWord("DECLARE")) {
+        unsupported(QStringLiteral("DECLARE blocks"));
+    } else if (first.isWord("SET") && peek(1).isWord("ROLE")) {
+        take();
+        take();
+        st.kind = Statement::Kind::SetRole;
+        if (peek().isWord("NONE") || peek().isWord("ALL"))
+            unsupported(QStringLiteral("SET ROLE %1").arg(peek().text));
+        st.role = parseIdentifier("role");
+        if (acceptWord("IDENTIFIED")) {
+            expectWord("BY", 924, QStringLiteral("missing BY keyword"));
+            const Token& pw = peek();
+            if (pw.kind == Token::Kind::End)
+                throw DatabaseError(988, QStringLiteral("missing or invalid password(s)"));
+            // The password is everything up to the end of the statement, as written: it may
+            // start with a digit, which no identifier does.
+            QString password = m_text.mid(pw.position).trimmed();
+            if (password.size() >= 2 && password.startsWith(u'"') && password.endsWith(u'"'))
+                password = password.mid(1, password.size() - 2);
+            st.rolePassword = password;
+            st.roleHasPassword = true;
+            m_pos = m_tokens.size() - 1;
+        }
+    } else if (first.isWord("INSERT")) {
+        take();
+        expectWord("INTO", 925, QStringLiteral("missing INTO keyword"));
+        st.kind = Statement::Kind::Insert;
+        st.table << parseIdentifier("table");
+        if (acceptSymbol("."))
+            st.table << parseIdentifier("table");
+        if (peek().kind == Token::Kind::Word && !isReserved(peek()))
+            st.tableAlias = take().text;
+        if (acceptSymbol("(")) {
+            do {
+                st.columns << parseIdentifier("column");
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        }
+        if (acceptWord("VALUES")) {
+            expectSymbol("(");
+            do {
+                st.values.push_back(parseExpr());
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        } else if (peek().isWord("SELECT")) {
+            st.query = parseQuery();
+        } else {
+            throw DatabaseError(926, QStringLiteral("missing VALUES keyword"));
+        }
+    } else if (first.isWord("UPDATE")) {
+        take();
+        st.kind = Statement::Kind::Update;
+        st.table << parseIdentifier("table");
+        if (acceptSymbol("."))
+            st.table << parseIdentifier("table");
+        if (peek().kind == Token::Kind::Word && !isReserved(peek()))
+            st.tableAlias = take().text;
+        expectWord("SET", 971, QStringLiteral("missing SET keyword"));
+        do {
+            Assignment a;
+            a.column = parseIdentifier("column");
+            if (acceptSymbol(".")) // alias.column
+                a.column = parseIdentifier("column");
+            expectSymbol("=");
+            a.value = parseExpr();
+            st.assignments.push_back(std::move(a));
+        } while (acceptSymbol(","));
+        if (acceptWord("WHERE"))
+            st.where = parseExpr();
+    } else if (first.isWord("DELETE")) {
+        take();
+        acceptWord("FROM");
+        st.kind = Statement::Kind::Delete;
+        st.table << parseIdentifier("table");
+        if (acceptSymbol("."))
+            st.table << parseIdentifier("table");
+        if (peek().kind == Token::Kind::Word && !isReserved(peek()))
+            st.tableAlias = take().text;
+        if (acceptWord("WHERE"))
+            st.where = parseExpr();
+    } else if (first.isWord("COMMIT")) {
+        take();
+        acceptWord("WORK");
+        st.kind = Statement::Kind::Commit;
+    } else if (first.isWord("ROLLBACK")) {
+        take();
+        st.kind = Statement::Kind::Rollback;
+    } else if (first.kind == Token::Kind::Word) {
+        unsupported(QStringLiteral("the %1 statement").arg(first.text));
+    } else {
+        throw DatabaseError(900, QStringLiteral("invalid SQL statement"));
+    }
+    if (peek().isSymbol(";"))
+        throw DatabaseError(911, QStringLiteral("invalid character"));
+    if (peek().kind != Token::Kind::End)
+        throw DatabaseError(933, QStringLiteral("SQL command not properly ended"));
+    return st;
+}
+
+std::unique_ptr<Query> Parser::parseQuery()
+{
+    std::unique_ptr<Query> query;
+    if (acceptSymbol("(")) {
+        query = parseQuery();
+        expectSymbol(")");
+    } else {
+        query = parseQueryBlock();
+    }
+    Query* last = query.get();
+    for (;;) {
+        QString op;
+        if (acceptWord("UNION"))
+            op = acceptWord("ALL") ? QStringLiteral("UNION ALL") : QStringLiteral("UNION");
+        else if (acceptWord("MINUS"))
+            op = QStringLiteral("MINUS");
+        else if (acceptWord("INTERSECT"))
+            op = QStringLiteral("INTERSECT");
+        else
+            break;
+        last->setOperator = op;
+        if (acceptSymbol("(")) {
+            last->next = parseQuery();
+            expectSymbol(")");
+        } else {
+            last->next = parseQueryBlock();
+        }
+        last = last->next.get();
+    }
+    if (peek().isWord("ORDER")) {
+        take();
+        if (peek().isWord("SIBLINGS"))
+            unsupported(QStringLiteral("ORDER SIBLINGS BY"));
+        expectWord("BY", 924, QStringLiteral("missing BY keyword"));
+        query->orderBy = parseOrderList();
+    }
+    if (peek().isWord("FOR"))
+        unsupported(QStringLiteral("FOR UPDATE"));
+    if (peek().isWord("OFFSET") || peek().isWord("FETCH"))
+        unsupported(QStringLiteral("row limiting clauses"));
+    return query;
+}
+
+std::unique_ptr<Query> Parser::parseQueryBlock()
+{
+    if (!peek().isWord("SELECT"))
+        throw DatabaseError(928, QStringLiteral("missing SELECT keyword"));
+    take();
+    auto query = std::make_unique<Query>();
+    if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
+        query->distinct = true;
+    else
+        acceptWord("ALL");
+    do {
+        query->items.push_back(parseSelectItem());
+    } while (acceptSymbol(","));
+    if (peek().isWord("INTO"))
+        unsupported(QStringLiteral("SELECT INTO"));
+    if (!acceptWord("FROM"))
+        throw DatabaseError(923, QStringLiteral("FROM keyword not found where expected"));
+    parseFrom(*query);
+    if (acceptWord("WHERE"))
+        query->where = parseExpr();
+    if (peek().isWord("CONNECT") || peek().isWord("START"))
+        unsupported(QStringLiteral("hierarchical queries (CONNECT BY)"));
+    if (acceptWord("GROUP")) {
+        expectWord("BY", 924, QStringLiteral("missing BY keyword"));
+        if (peek().isWord("ROLLUP") || peek().isWord("CUBE") || peek().isWord("GROUPING"))
+            unsupported(QStringLiteral("GROUP BY %1").arg(peek().text));
+        do {
+            query->groupBy.push_back(parseExpr());
+        } while (acceptSymbol(","));
+    }
+    if (acceptWord("HAVING"))
+        query->having = parseExpr();
+    if (peek().isWord("MODEL") || peek().isWord("PIVOT") || peek().isWord("UNPIVOT"))
+        unsupported(peek().text);
+    return query;
+}
+
+std::vector<OrderItem> Parser::parseOrderList()
+{
+    std::vector<OrderItem> items;
+    do {
+        OrderItem item;
+        item.expr = parseExpr();
+        if (acceptWord("DESC"))
+            item.descending = true;
+        else
+            acceptWord("ASC");
+        if (acceptWord("NULLS")) {
+            if (acceptWord("FIRST"))
+                item.nulls = 1;
+            else if (acceptWord("LAST"))
+                item.nulls = 2;
+            else
+                throw DatabaseError(933, QStringLiteral("SQL command not properly ended"));
+        }
+        items.push_back(std::move(item));
+    } while (acceptSymbol(","));
+    return items;
+}
+
+SelectItem Parser::parseSelectItem()
+{
+    SelectItem item;
+    if (acceptSymbol("*")) {
+        item.star = true;
+        return item;
+    }
+    // T.* and SCHEMA.T.*
+    const Token& a = peek();
+    if ((a.kind == Token::Kind::Word || a.kind == Token::Kind::QuotedIdent) && peek(1).isSymbol(".")) {
+        if (peek(2).isSymbol("*")) {
+            item.star = true;
+            item.starQualifier = take().text;
+            take();
+            take();
+            return item;
+        }
+        if ((peek(2).kind == Token::Kind::Word || peek(2).kind == Token::Kind::QuotedIdent) && peek(3).isSymbol(".")
+            && peek(4).isSymbol("*")) {
+            take();
+            take();
+            item.star = true;
+            item.starQualifier = take().text;
+            take();
+            take();
+            return item;
+        }
+    }
+    const int first = m_pos;
+    item.expr = parseExpr();
+    if (item.expr->kind != NodeKind::Column)
+        item.expr->serverName = serverNameOf(first, m_pos);
+    if (acceptWord("AS")) {
+        item.alias = parseIdentifier("alias");
+    } else if (peek().kind == Token::Kind::QuotedIdent || (peek().kind == Token::Kind::Word && !isReserved(peek()))) {
+        item.alias = take().text;
+    }
+    return item;
+}
+
+void Parser::parseFrom(Query& query)
+{
+    query.from.push_back(parseFromItem());
+    for (;;) {
+        if (acceptSymbol(",")) {
+            query.from.push_back(parseFromItem());
+            continue;
+        }
+        const Token& t = peek();
+        if (t.isWord("RIGHT") || t.isWord("FULL") || t.isWord("NATURAL"))
+            unsupported(QStringLiteral("%1 JOIN").arg(t.text));
+        JoinKind kind;
+        if (acceptWord("JOIN")) {
+            kind = JoinKind::Inner;
+        } else if (t.isWord("INNER") && peek(1).isWord("JOIN")) {
+            take();
+            take();
+            kind = JoinKind::Inner;
+        } else if (t.isWord("LEFT")) {
+            take();
+            acceptWord("OUTER");
+            expectWord("JOIN", 905, QStringLiteral("missing keyword"));
+            kind = JoinKind::Left;
+        } else if (t.isWord("CROSS")) {
+            take();
+            expectWord("JOIN", 905, QStringLiteral("missing keyword"));
+            kind = JoinKind::Cross;
+        } else {
+            break;
+        }
+        FromItem item = parseFromItem();
+        item.join = kind;
+        if (kind != JoinKind::Cross) {
+            if (peek().isWord("USING"))
+                unsupported(QStringLiteral("JOIN ... USING"));
+            expectWord("ON", 905, QStringLiteral("missing keyword"));
+            item.on = parseExpr();
+        }
+        query.from.push_back(std::move(item));
+    }
+}
+
+FromItem Parser::parseFromItem()
+{
+    FromItem item;
+    if (acceptSymbol("(")) {
+        item.subquery = parseQuery();
+        expectSymbol(")");
+    } else {
+        if (peek().isWord("TABLE") && peek(1).isSymbol("("))
+            unsupported(QStringLiteral("TABLE() collections"));
+        if (peek().isWord("LATERAL"))
+            unsupported(QStringLiteral("LATERAL"));
+        item.table << parseIdentifier("table");
+        if (acceptSymbol("."))
+            item.table << parseIdentifier("table");
+        if (peek().isSymbol("@"))
+            unsupported(QStringLiteral("database links"));
+    }
+    if (peek().isWord("AS"))
+        throw DatabaseError(933, QStringLiteral("SQL command not properly ended"));
+    if (peek().kind == Token::Kind::QuotedIdent || (peek().kind == Token::Kind::Word && !isReserved(peek())))
+        item.alias = take().text;
+    return item;
+}
+
+NodePtr Parser::parseExpr()
+{
+    NodePtr left = parseAnd();
+    while (peek().isWord("OR")) {
+        const int position = take().position;
+        NodePtr node = makeNode(NodeKind::Or, position);
+        node->args.push_back(std::move(left));
+        node->args.push_back(parseAnd());
+        left = std::move(node);
+    }
+    return left;
+}
+
+NodePtr Parser::parseAnd()
+{
+    NodePtr left = parseNot();
+    while (peek().isWord("AND")) {
+        const int position = take().position;
+        NodePtr node = makeNode(NodeKind::And, position);
+        node->args.push_back(std::move(left));
+        node->args.push_back(parseNot());
+        left = std::move(node);
+    }
+    return left;
+}
+
+NodePtr Parser::parseNot()
+{
+    if (peek().isWord("NOT")) {
+        const int position = take().position;
+        NodePtr node = makeNode(NodeKind::Not, position);
+        node->args.push_back(parseNot());
+        return node;
+    }
+    return parseComparison();
+}
+
+NodePtr Parser::parseComparison()
+{
+    if (peek().isWord("EXISTS")) {
+        const int position = take().position;
+        expectSymbol("(");
+        NodePtr node = makeNode(NodeKind::Exists, position);
+        node->query = parseQuery();
+        expectSymbol(")");
+        return node;
+    }
+    NodePtr left = parseAdditive();
+    const Token& t = peek();
+    const int position = t.position;
+    if (t.kind == Token::Kind::Symbol
+        && (t.text == u"=" || t.text == u"<>" || t.text == u"<" || t.text == u">" || t.text == u"<=" || t.text == u">=")) {
+        const QString op = take().text;
+        if (peek().isWord("ANY") || peek().isWord("SOME") || peek().isWord("ALL"))
+            unsupported(QStringLiteral("%1 comparisons").arg(peek().text));
+        NodePtr node = makeNode(NodeKind::Compare, position);
+        node->text = op;
+        node->args.push_back(std::move(left));
+        node->args.push_back(parseAdditive());
+        return node;
+    }
+    if (t.isWord("IS")) {
+        take();
+        NodePtr node = makeNode(NodeKind::IsNull, position);
+        node->negated = acceptWord("NOT");
+        expectWord("NULL", 908, QStringLiteral("missing NULL keyword"));
+        node->args.push_back(std::move(left));
+        return node;
+    }
+    bool negated = false;
+    if (t.isWord("NOT") && (peek(1).isWord("LIKE") || peek(1).isWord("IN") || peek(1).isWord("BETWEEN"))) {
+        take();
+        negated = true;
+    }
+    if (acceptWord("LIKE")) {
+        NodePtr node = makeNode(NodeKind::Like, position);
+        node->negated = negated;
+        node->args.push_back(std::move(left));
+        node->args.push_back(parseAdditive());
+        if (acceptWord("ESCAPE"))
+            node->args.push_back(parseAdditive());
+        return node;
+    }
+    if (peek().isWord("LIKEC") || peek().isWord("LIKE2") || peek().isWord("LIKE4"))
+        unsupported(peek().text);
+    if (acceptWord("IN")) {
+        expectSymbol("(");
+        if (peek().isWord("SELECT")) {
+            NodePtr node = makeNode(NodeKind::InQuery, position);
+            node->negated = negated;
+            node->args.push_back(std::move(left));
+            node->query = parseQuery();
+            expectSymbol(")");
+            return node;
+        }
+        NodePtr node = makeNode(NodeKind::InList, position);
+        node->negated = negated;
+        node->args.push_back(std::move(left));
+        do {
+            node->args.push_back(parseAdditive());
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        return node;
+    }
+    if (acceptWord("BETWEEN")) {
+        NodePtr node = makeNode(NodeKind::Between, position);
+        node->negated = negated;
+        node->args.push_back(std::move(left));
+        node->args.push_back(parseAdditive());
+        expectWord("AND", 905, QStringLiteral("missing keyword"));
+        node->args.push_back(parseAdditive());
+        return node;
+    }
+    return left;
+}
+
+NodePtr Parser::parseAdditive()
+{
+    NodePtr left = parseMultiplicative();
+    for (;;) {
+        const Token& t = peek();
+        if (t.isSymbol("+") || t.isSymbol("-")) {
+            NodePtr node = makeNode(NodeKind::Binary, t.position);
+            node->text = take().text;
+            node->args.push_back(std::move(left));
+            node->args.push_back(parseMultiplicative());
+            left = std::move(node);
+        } else if (t.isSymbol("||")) {
+            take();
+            NodePtr node = makeNode(NodeKind::Concat, t.position);
+            node->args.push_back(std::move(left));
+            node->args.push_back(parseMultiplicative());
+            left = std::move(node);
+        } else {
+            return left;
+        }
+    }
+}
+
+NodePtr Parser::parseMultiplicative()
+{
+    NodePtr left = parseUnary();
+    while (peek().isSymbol("*") || peek().isSymbol("/")) {
+        NodePtr node = makeNode(NodeKind::Binary, peek().position);
+        node->text = take().text;
+        node->args.push_back(std::move(left));
+        node->args.push_back(parseUnary());
+        left = std::move(node);
+    }
+    return left;
+}
+
+NodePtr Parser::parseUnary()
+{
+    if (peek().isSymbol("-") || peek().isSymbol("+")) {
+        NodePtr node = makeNode(NodeKind::Unary, peek().position);
+        node->text = take().text;
+        node->args.push_back(parseUnary());
+        return node;
+    }
+    if (peek().isWord("PRIOR"))
+        unsupported(QStringLiteral("PRIOR"));
+    return parsePrimary();
+}
+
+NodePtr Parser::parsePrimary()
+{
+    const Token& t = peek();
+    switch (t.kind) {
+    case Token::Kind::Number: {
+        NodePtr node = makeNode(NodeKind::Number, t.position);
+        node->text = take().text;
+        return node;
+    }
+    case Token::Kind::String: {
+        NodePtr node = makeNode(NodeKind::String, t.position);
+        node->text = take().text;
+        return node;
+    }
+    case Token::Kind::Bind: {
+        NodePtr node = makeNode(NodeKind::Bind, t.position);
+        node->text = take().text;
+        return node;
+    }
+    case Token::Kind::Symbol:
+        if (t.isSymbol("(")) {
+            const int position = take().position;
+            if (peek().isWord("SELECT")) {
+                NodePtr node = makeNode(NodeKind::ScalarQuery, position);
+                node->query = parseQuery();
+                expectSymbol(")");
+                return node;
+            }
+            NodePtr inner = parseExpr();
+            if (peek().isSymbol(","))
+                unsupported(QStringLiteral("expression lists"));
+            expectSymbol(")");
+            return inner;
+        }
+        throw DatabaseError(936, QStringLiteral("missing expression"));
+    case Token::Kind::QuotedIdent:
+        return parseIdentifierChain();
+    case Token::Kind::Word:
+        if (t.isWord("NULL")) {
+            take();
+            return makeNode(NodeKind::Null, t.position);
+        }
+        if (t.isWord("CASE"))
+            return parseCase();
+        if (t.isWord("SYSDATE")) {
+            take();
+            return makeNode(NodeKind::Sysdate, t.position);
+        }
+        if (t.isWord("USER")) {
+            take();
+            return makeNode(NodeKind::User, t.position);
+        }
+        if (t.isWord("DATE") && peek(1).kind == Token::Kind::String)
+            unsupported(QStringLiteral("DATE literals"));
+        if (t.isWord("TIMESTAMP") || t.isWord("INTERVAL"))
+            unsupported(QStringLiteral("%1 literals").arg(t.text));
+        if (t.isWord("ROWNUM") || t.isWord("ROWID") || t.isWord("LEVEL") || t.isWord("SYSTIMESTAMP")
+            || t.isWord("CURRENT_DATE") || t.isWord("CURRENT_TIMESTAMP") || t.isWord("UID"))
+            unsupported(t.text);
+        if (isReserved(t))
+            throw DatabaseError(936, QStringLiteral("missing expression"));
+        return parseIdentifierChain();
+    case Token::Kind::End:
+        break;
+    }
+    throw DatabaseError(936, QStringLiteral("missing expression"));
+}
+
+NodePtr Parser::parseIdentifierChain()
+{
+    NodePtr node = makeNode(NodeKind::Column, peek().position);
+    node->names << take().text;
+    while (peek().isSymbol(".") && (peek(1).kind == Token::Kind::Word || peek(1).kind == Token::Kind::QuotedIdent)) {
+        take();
+        node->names << take().text;
+    }
+    if (peek().isSymbol("(") && peek(1).isSymbol("+") && peek(2).isSymbol(")")) {
+        take();
+        take();
+        take();
+        node->outerMarker = true;
+        return node;
+    }
+    if (!peek().isSymbol("("))
+        return node;
+    // A routine call.
+    const QString name = node->names.last();
+    if (node->names.size() == 1
+        && (name == u"CAST" || name == u"EXTRACT" || name == u"TREAT" || name == u"XMLAGG" || name == u"LISTAGG"))
+        unsupported(name);
+    take();
+    node->kind = NodeKind::Call;
+    node->hasParentheses = true;
+    if (node->names.size() == 1 && name == u"TRIM"
+        && (peek().isWord("LEADING") || peek().isWord("TRAILING") || peek().isWord("BOTH")
+            || peek(1).isWord("FROM")))
+        unsupported(QStringLiteral("TRIM(... FROM ...)"));
+    if (!peek().isSymbol(")")) {
+        if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
+            node->distinct = true;
+        else
+            acceptWord("ALL");
+        if (peek().isSymbol("*") && peek(1).isSymbol(")")) {
+            take();
+            node->starArgument = true;
+        } else {
+            do {
+                if (peek(1).isSymbol("=>"))
+                    unsupported(QStringLiteral("named arguments"));
+                node->args.push_back(parseExpr());
+            } while (acceptSymbol(","));
+        }
+    }
+    expectSymbol(")");
+    if (peek().isWord("WITHIN") || peek().isWord("KEEP"))
+        unsupported(peek().text);
+    if (peek().isWord("OVER")) {
+        take();
+        parseOver(*node);
+    }
+    return node;
+}
+
+void Parser::parseOver(Node& call)
+{
+    call.hasOver = true;
+    expectSymbol("(");
+    if (acceptWord("PARTITION")) {
+        expectWord("BY", 924, QStringLiteral("missing BY keyword"));
+        do {
+            call.partitionBy.push_back(parseExpr());
+        } while (acceptSymbol(","));
+    }
+    if (acceptWord("ORDER")) {
+        expectWord("BY", 924, QStringLiteral("missing BY keyword"));
+        call.windowOrder = parseOrderList();
+    }
+    if (peek().isWord("ROWS") || peek().isWord("RANGE"))
+        unsupported(QStringLiteral("window frame clauses"));
+    expectSymbol(")");
+}
+
+NodePtr Parser::parseCase()
+{
+    NodePtr node = makeNode(NodeKind::Case, take().position);
+    if (!peek().isWord("WHEN"))
+        node->operand = parseExpr();
+    while (acceptWord("WHEN")) {
+        node->args.push_back(parseExpr());
+        expectWord("THEN", 905, QStringLiteral("missing keyword"));
+        node->args.push_back(parseExpr());
+    }
+    if (node->args.empty())
+        throw DatabaseError(905, QStringLiteral("missing keyword"));
+    if (acceptWord("ELSE"))
+        node->elseExpr = parseExpr();
+    expectWord("END", 905, QStringLiteral("missing keyword"));
+    return node;
+}
+
+} // namespace phmap::standin

@@ -1,0 +1,388 @@
+#include "platform/standin/server_session.h"
+
+#include "platform/base/error.h"
+#include "platform/standin/number_text.h"
+#include "platform/standin/oracle_functions.h"
+#include "platform/standin/password_hash.h"
+#include "platform/standin/sqlite_file.h"
+#include "platform/standin/translator.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace phmap::standin {
+
+namespace {
+
+constexpr int kCacheLimit = 256;
+
+QString errorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+} // namespace
+
+ServerSession::ServerSession(std::unique_ptr<SqliteFile> file, const QString& user) : m_file(std::move(file))
+{
+    m_state.db = m_file->handle();
+    m_state.user = user;
+    m_catalog.load(m_state.db);
+    OracleFunctions::install(m_state.db, &m_state);
+}
+
+ServerSession::~ServerSession()
+{
+    for (const auto& p : std::as_const(m_cache))
+        for (sqlite3_stmt* st : p->statements)
+            sqlite3_finalize(st);
+    m_cache.clear();
+    sqlite3_finalize(m_settings);
+    OracleFunctions::releaseStatements(&m_state);
+}
+
+void ServerSession::fail(int rc)
+{
+    const QString message = errorText(m_state.db);
+    static const QRegularExpression oracle(QStringLiteral(R"(^ORA-(\d+): (.*)$)"), QRegularExpression::DotMatchesEverythingOption);
+    const auto m = oracle.match(message);
+    if (m.hasMatch())
+        throw DatabaseError(m.captured(1).toInt(), m.captured(2));
+    const int extended = sqlite3_extended_errcode(m_state.db);
+    if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
+        throw DatabaseError(1, QStringLiteral("unique constraint violated"));
+    if (extended == SQLITE_CONSTRAINT_NOTNULL)
+        throw DatabaseError(1400, QStringLiteral("cannot insert NULL (%1)").arg(message.section(u':', 1).trimmed()));
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw DatabaseError(54, QStringLiteral("resource busy"));
+    throw DatabaseError(600, QStringLiteral("internal error code, arguments: [%1]").arg(message));
+}
+
+void ServerSession::applySettings()
+{
+    if (!m_settings
+        && sqlite3_prepare_v3(m_state.db, "SELECT NAME, VALUE FROM \"STANDIN$SETTING\"", -1, SQLITE_PREPARE_PERSISTENT,
+                              &m_settings, nullptr) != SQLITE_OK)
+        fail(SQLITE_ERROR);
+    QString pin, offset, countdown, code;
+    while (sqlite3_step(m_settings) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_settings, 0)));
+        const QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_settings, 1)));
+        if (name == u"CLOCK_PIN")
+            pin = value;
+        else if (name == u"CLOCK_OFFSET")
+            offset = value;
+        else if (name == u"FAIL_COUNTDOWN")
+            countdown = value;
+        else if (name == u"FAIL_CODE")
+            code = value;
+    }
+    sqlite3_reset(m_settings);
+
+    QDateTime now = QDateTime::currentDateTime();
+    if (!pin.isEmpty())
+        now = QDateTime::fromString(pin, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    else if (!offset.isEmpty())
+        now = now.addSecs(offset.toLongLong());
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    m_state.statementClock = OracleFunctions::toDays(now);
+
+    if (!countdown.isEmpty()) {
+        const int left = countdown.toInt() - 1;
+        if (left <= 0) {
+            sqlite3_exec(m_state.db, "DELETE FROM \"STANDIN$SETTING\" WHERE NAME IN ('FAIL_COUNTDOWN', 'FAIL_CODE')", nullptr,
+                         nullptr, nullptr);
+            const int failCode = code.isEmpty() ? 3113 : code.toInt();
+            throw DatabaseError(failCode, failCode == 3113 ? QStringLiteral("end-of-file on communication channel")
+                                                           : QStringLiteral("failure injected by the embedded server"));
+        }
+        const QByteArray sql = "UPDATE \"STANDIN$SETTING\" SET VALUE = '" + QByteArray::number(left) + "' WHERE NAME = 'FAIL_COUNTDOWN'";
+        sqlite3_exec(m_state.db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+void ServerSession::prepareAll(Prepared& p)
+{
+    for (const QString& sql : p.translation.sql) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_state.db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            for (sqlite3_stmt* s : p.statements)
+                sqlite3_finalize(s);
+            p.statements.clear();
+            fail(SQLITE_ERROR);
+        }
+        p.statements.push_back(st);
+    }
+}
+
+ServerSession::Prepared& ServerSession::prepared(const QString& statement)
+{
+    auto it = m_cache.find(statement);
+    if (it != m_cache.end())
+        return **it;
+    Translator translator(m_catalog, m_state.user);
+    auto p = std::make_shared<Prepared>();
+    p->translation = translator.translate(statement);
+    prepareAll(*p);
+    if (m_cache.size() >= kCacheLimit) {
+        for (const auto& old : std::as_const(m_cache))
+            for (sqlite3_stmt* st : old->statements)
+                sqlite3_finalize(st);
+        m_cache.clear();
+    }
+    return **m_cache.insert(statement, p);
+}
+
+void ServerSession::bindAll(sqlite3_stmt* st, const Translation& t, const QList<Bind>& binds)
+{
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    const int count = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= count; ++i) {
+        const QString name = t.binds.value(i - 1);
+        const Bind* found = nullptr;
+        for (const Bind& b : binds) {
+            if (b.name.compare(name, Qt::CaseInsensitive) == 0) {
+                found = &b;
+                break;
+            }
+        }
+        if (!found)
+            throw DatabaseError(1008, QStringLiteral("not all variables bound"));
+        const QVariant& v = found->value;
+        if (v.isNull() || !v.isValid()) {
+            sqlite3_bind_null(st, i);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(st, i, v.toDouble());
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(st, i, v.toLongLong());
+            break;
+        case QMetaType::QDate:
+            if (v.toDate().isValid())
+                sqlite3_bind_double(st, i, OracleFunctions::toDays(QDateTime(v.toDate(), QTime(0, 0))));
+            else
+                sqlite3_bind_null(st, i);
+            break;
+        case QMetaType::QDateTime:
+            if (v.toDateTime().isValid())
+                sqlite3_bind_double(st, i, OracleFunctions::toDays(v.toDateTime()));
+            else
+                sqlite3_bind_null(st, i);
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            if (bytes.isEmpty())
+                sqlite3_bind_null(st, i);
+            else
+                sqlite3_bind_blob(st, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            // Text; the server has no empty string, so '' binds as NULL.
+            const QString text = v.toString();
+            if (text.isEmpty()) {
+                sqlite3_bind_null(st, i);
+            } else {
+                const QByteArray utf8 = text.toUtf8();
+                sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            }
+            break;
+        }
+        }
+    }
+}
+
+void ServerSession::step(sqlite3_stmt* st, Result* result, const Translation& t)
+{
+    const int columns = result ? int(t.columns.size()) : 0;
+    std::vector<SqlType::Kind> kinds(columns);
+    for (int c = 0; c < columns; ++c)
+        kinds[c] = t.columns[c].type.kind;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!result)
+            continue;
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            const int type = sqlite3_column_type(st, c);
+            if (type == SQLITE_NULL) {
+                row.append(QVariant());
+                continue;
+            }
+            SqlType::Kind kind = kinds[c];
+            if (kind == SqlType::Kind::Unknown)
+                kind = type == SQLITE_TEXT ? SqlType::Kind::Text : type == SQLITE_BLOB ? SqlType::Kind::Blob : SqlType::Kind::Number;
+            switch (kind) {
+            case SqlType::Kind::Number:
+                if (type == SQLITE_TEXT) {
+                    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                    row.append(NumberText::parse(text, m_state.decimal).value_or(text.toDouble()));
+                } else {
+                    row.append(sqlite3_column_double(st, c));
+                }
+                break;
+            case SqlType::Kind::Date:
+                row.append(OracleFunctions::fromDays(sqlite3_column_double(st, c)));
+                break;
+            case SqlType::Kind::Blob:
+                row.append(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+                break;
+            default:
+                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+                    row.append(NumberText::toText(sqlite3_column_double(st, c), m_state.decimal));
+                else
+                    row.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+                break;
+            }
+        }
+        result->rows.append(row);
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        fail(rc);
+    }
+    sqlite3_reset(st);
+}
+
+void ServerSession::setRole(const Translation& t)
+{
+    if (t.role != u"ZUNTA_USER")
+        throw DatabaseError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(t.role));
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(m_state.db,
+                       "SELECT r.SALT, r.HASH, r.ITERATIONS FROM \"STANDIN$ROLE\" r JOIN \"STANDIN$ROLE_GRANT\" g"
+                       " ON g.ROLE_NAME = r.NAME WHERE r.NAME = ?1 AND g.USER_NAME = ?2",
+                       -1, &st, nullptr);
+    if (!st)
+        fail(SQLITE_ERROR);
+    const QByteArray role = t.role.toUtf8(), user = m_state.user.toUtf8();
+    sqlite3_bind_text(st, 1, role.constData(), int(role.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, user.constData(), int(user.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_ROW) {
+        sqlite3_finalize(st);
+        throw DatabaseError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(t.role));
+    }
+    const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    const QByteArray key(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
+    const int iterations = sqlite3_column_int(st, 2);
+    sqlite3_finalize(st);
+    if (!t.roleHasPassword || !PasswordHash::matches(t.rolePassword, salt, iterations, key)) {
+        // A failed SET ROLE leaves no role enabled, as on the server.
+        m_state.roleEnabled = false;
+        throw DatabaseError(1979, QStringLiteral("missing or invalid password for role '%1'").arg(t.role));
+    }
+    m_state.roleEnabled = true;
+}
+
+Result ServerSession::execute(const QString& statement, const QList<Bind>& binds)
+{
+    applySettings();
+    Result result;
+    // SET ROLE carries a password: translate it afresh and never keep its text.
+    const QString head = statement.trimmed().left(3).toUpper();
+    if (head == u"SET") {
+        Translator translator(m_catalog, m_state.user);
+        const Translation t = translator.translate(statement);
+        if (t.kind == Translation::Kind::SetRole) {
+            setRole(t);
+            return result;
+        }
+    }
+    Prepared& p = prepared(statement);
+    const Translation& t = p.translation;
+    if (!m_state.roleEnabled) {
+        switch (t.gateKind) {
+        case Translation::GateKind::None:
+            break;
+        case Translation::GateKind::Table:
+            throw DatabaseError(942, QStringLiteral("table or view does not exist"));
+        case Translation::GateKind::Function: {
+            QStringList parts = t.gatedObject.split(u'.');
+            for (QString& part : parts)
+                part = u'"' + part + u'"';
+            throw DatabaseError(904, QStringLiteral("%1: invalid identifier").arg(parts.join(u'.')));
+        }
+        case Translation::GateKind::Procedure:
+            throw DatabaseError(6550, QStringLiteral("line 1, column 7:\nPLS-00201: identifier '%1' must be declared").arg(t.gatedObject));
+        }
+    }
+    switch (t.kind) {
+    case Translation::Kind::Query: {
+        sqlite3_stmt* st = p.statements.front();
+        bindAll(st, t, binds);
+        step(st, &result, t);
+        for (int c = 0; c < t.columns.size(); ++c) {
+            Column column;
+            column.name = t.columns[c].name;
+            const SqlType& type = t.columns[c].type;
+            switch (type.kind) {
+            case SqlType::Kind::Number:
+                column.kind = ColumnKind::Number;
+                column.precision = type.precision;
+                column.scale = type.scale;
+                break;
+            case SqlType::Kind::Text:
+                column.kind = ColumnKind::Text;
+                column.size = type.size;
+                break;
+            case SqlType::Kind::Date:
+                column.kind = ColumnKind::Date;
+                break;
+            case SqlType::Kind::Blob:
+                column.kind = ColumnKind::Blob;
+                break;
+            case SqlType::Kind::Unknown: {
+                // Typed by what the column holds.
+                column.kind = ColumnKind::Text;
+                for (const QVariantList& row : std::as_const(result.rows)) {
+                    const QVariant& v = row[c];
+                    if (v.isNull())
+                        continue;
+                    column.kind = v.typeId() == QMetaType::Double ? ColumnKind::Number
+                                  : v.typeId() == QMetaType::QByteArray ? ColumnKind::Blob : ColumnKind::Text;
+                    break;
+                }
+                break;
+            }
+            }
+            result.columns.append(column);
+        }
+        break;
+    }
+    case Translation::Kind::Dml: {
+        sqlite3_stmt* st = p.statements.front();
+        bindAll(st, t, binds);
+        step(st, nullptr, t);
+        result.rowsAffected = sqlite3_changes64(m_state.db);
+        break;
+    }
+    case Translation::Kind::Block:
+        for (sqlite3_stmt* st : p.statements) {
+            bindAll(st, t, binds);
+            step(st, nullptr, t);
+        }
+        break;
+    case Translation::Kind::Commit:
+        break;  // every statement is committed as it runs
+    case Translation::Kind::Rollback:
+        throw DatabaseError(900, QStringLiteral("invalid SQL statement: ROLLBACK is not supported by the embedded server "
+                                                "(each statement is committed as it runs)"));
+    case Translation::Kind::SetRole:
+        setRole(t);
+        break;
+    }
+    return result;
+}
+
+} // namespace phmap::standin

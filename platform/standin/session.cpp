@@ -1,0 +1,44 @@
+#include "platform/standin/session.h"
+
+#include "platform/base/error.h"
+#include "platform/standin/password_hash.h"
+#include "platform/standin/server_session.h"
+#include "platform/standin/sqlite_file.h"
+
+#include <sqlite3.h>
+
+namespace phmap::standin {
+
+Session::~Session() = default;
+
+std::unique_ptr<Session> Session::open(const QString& path, const QString& user, const QString& password)
+{
+    auto file = SqliteFile::open(path, SqliteFile::Mode::Existing);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(file->handle(), "SELECT SALT, HASH, ITERATIONS FROM \"STANDIN$USER\" WHERE NAME = ?1", -1, &st,
+                           nullptr) != SQLITE_OK)
+        throw Error(QStringLiteral("%1 is not a database of the embedded server").arg(path));
+    if (password.isEmpty()) {
+        sqlite3_finalize(st);
+        throw DatabaseError(1005, QStringLiteral("null password given; logon denied"));
+    }
+    // Unquoted user names are upper case on the server.
+    const QString name = user.trimmed().toUpper();
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    bool ok = false;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+        const QByteArray key(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
+        ok = PasswordHash::matches(password, salt, sqlite3_column_int(st, 2), key);
+    } else {
+        // Spend the same work on an unknown user, so the answer does not tell users apart.
+        PasswordHash::derive(password, QByteArray(16, '\0'), PasswordHash::kIterations);
+    }
+    sqlite3_finalize(st);
+    if (!ok)
+        throw DatabaseError(1017, QStringLiteral("invalid username/password; logon denied"));
+    return std::make_unique<ServerSession>(std::move(file), name);
+}
+
+} // namespace phmap::standin

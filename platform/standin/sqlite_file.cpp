@@ -1,0 +1,75 @@
+#include "platform/standin/sqlite_file.h"
+
+#include "platform/base/error.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace phmap::standin {
+
+std::unique_ptr<SqliteFile> SqliteFile::open(const QString& path, Mode mode)
+{
+    static QAtomicInt counter;
+    const QFileInfo info(path);
+    if (mode == Mode::Existing && !info.isFile())
+        throw Error(QStringLiteral("database file %1 does not exist").arg(path));
+    if (mode == Mode::CreateNew && info.exists())
+        throw Error(QStringLiteral("database file %1 already exists; it is not overwritten").arg(path));
+
+    std::unique_ptr<SqliteFile> file(new SqliteFile);
+    file->m_connectionName = QStringLiteral("phmap_standin_%1").arg(counter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), file->m_connectionName);
+        if (!db.isValid()) {
+            QSqlDatabase::removeDatabase(file->m_connectionName);
+            throw Error(QStringLiteral("the QSQLITE driver of QtSql is not available"));
+        }
+        // mode=rw opens an existing file only, so a file removed in the meantime is never
+        // silently recreated empty.
+        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        url.setQuery(mode == Mode::Existing ? QStringLiteral("mode=rw") : QStringLiteral("mode=rwc"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString message = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(file->m_connectionName);
+            file->m_connectionName.clear();
+            throw Error(QStringLiteral("cannot open database file %1: %2").arg(path, message));
+        }
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            file->m_db = *static_cast<sqlite3* const*>(handle.constData());
+    }
+    if (!file->m_db)
+        throw Error(QStringLiteral("the QSQLITE driver gave no SQLite handle"));
+    return file;
+}
+
+SqliteFile::~SqliteFile()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void SqliteFile::exec(const QString& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : "unknown error");
+        sqlite3_free(error);
+        throw Error(QStringLiteral("database file: %1").arg(message));
+    }
+}
+
+} // namespace phmap::standin

@@ -1,0 +1,31 @@
+#pragma once
+// One SQLite connection on a database file of the embedded server, opened through QtSql's QSQLITE
+// driver (the same system SQLite the rest of the program uses) and handed out as its sqlite3
+// handle, on which the server registers its functions and runs its statements. Opening an
+// existing file never creates one: a missing file is an error. Owned by whoever opens it; the
+// owner finalizes its own prepared statements before destroying it.
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace phmap::standin {
+
+class SqliteFile {
+public:
+    enum class Mode { Existing, CreateNew };
+    /// Throws phmap::Error when the file is missing (Existing), exists (CreateNew) or cannot be opened.
+    static std::unique_ptr<SqliteFile> open(const QString& path, Mode mode);
+    ~SqliteFile();
+
+    sqlite3* handle() const { return m_db; }
+    /// Runs statements without results; throws phmap::Error with SQLite's message.
+    void exec(const QString& sql);
+
+private:
+    SqliteFile() = default;
+    QString m_connectionName;
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace phmap::standin

@@ -1,0 +1,97 @@
+#pragma once
+// The parsed form of one statement of the server's dialect, as the Parser builds it and the
+// Translator reads it. Plain data: expressions (Node), query blocks (Query) and the statement
+// around them (Statement). Identifier parts are already folded (unquoted upper-cased).
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace phmap::standin {
+
+struct Node;
+struct Query;
+using NodePtr = std::unique_ptr<Node>;
+
+struct OrderItem {
+    NodePtr expr;
+    bool descending = false;
+    int nulls = 0;  ///< 0 the server's default (last when ascending), 1 first, 2 last
+};
+
+enum class NodeKind {
+    Number, String, Null, Bind, Column, Call, Case, Decode, Unary, Binary, Concat, Compare,
+    And, Or, Not, IsNull, Like, InList, InQuery, Between, Exists, ScalarQuery, Sysdate, User
+};
+
+struct Node {
+    NodeKind kind = NodeKind::Null;
+    QString text;                   ///< literal value, operator, bind name
+    QStringList names;              ///< identifier parts of a column or a routine
+    std::vector<NodePtr> args;      ///< operands and arguments, in order
+    std::unique_ptr<Query> query;   ///< subquery of IN, EXISTS or a scalar subquery
+    NodePtr operand;                ///< CASE operand (simple CASE)
+    NodePtr elseExpr;               ///< CASE ... ELSE
+    bool negated = false;           ///< NOT LIKE, NOT IN, NOT BETWEEN, IS NOT NULL
+    bool outerMarker = false;       ///< column written with (+)
+    bool distinct = false;          ///< aggregate over DISTINCT values
+    bool starArgument = false;      ///< COUNT(*)
+    bool hasParentheses = false;    ///< routine called with an argument list
+    bool hasOver = false;           ///< analytic call
+    std::vector<NodePtr> partitionBy;
+    std::vector<OrderItem> windowOrder;
+    QString serverName;             ///< the column name the server gives this expression unaliased
+    int position = 0;               ///< offset in the statement, for messages
+};
+
+struct SelectItem {
+    NodePtr expr;          ///< null for a star item
+    bool star = false;
+    QString starQualifier; ///< "T" for T.*, empty for *
+    QString alias;         ///< the result column name when written (folded)
+};
+
+enum class JoinKind { Comma, Inner, Left, Cross };
+
+struct FromItem {
+    QStringList table;              ///< schema and name of a table (empty for a subquery)
+    std::unique_ptr<Query> subquery;
+    QString alias;                  ///< folded; empty when none
+    JoinKind join = JoinKind::Comma;
+    NodePtr on;
+};
+
+struct Query {
+    bool distinct = false;
+    std::vector<SelectItem> items;
+    std::vector<FromItem> from;
+    NodePtr where;
+    std::vector<NodePtr> groupBy;
+    NodePtr having;
+    std::vector<OrderItem> orderBy;
+    QString setOperator;            ///< UNION, UNION ALL, INTERSECT, MINUS joining `next`
+    std::unique_ptr<Query> next;
+};
+
+struct Assignment {
+    QString column;
+    NodePtr value;
+};
+
+struct Statement {
+    enum class Kind { Select, Block, SetRole, Insert, Update, Delete, Commit, Rollback };
+    Kind kind = Kind::Select;
+    std::unique_ptr<Query> query;        ///< SELECT, or the source of INSERT ... SELECT
+    std::vector<NodePtr> calls;          ///< procedure calls of an anonymous block
+    QString role;                        ///< SET ROLE
+    QString rolePassword;                ///< SET ROLE ... IDENTIFIED BY; never cached or shown
+    bool roleHasPassword = false;
+    QStringList table;                   ///< INSERT/UPDATE/DELETE target
+    QString tableAlias;
+    QStringList columns;                 ///< INSERT column list
+    std::vector<NodePtr> values;         ///< INSERT ... VALUES
+    std::vector<Assignment> assignments; ///< UPDATE ... SET
+    NodePtr where;                       ///< UPDATE/DELETE
+};
+
+} // namespace phmap::standin

@@ -1,0 +1,188 @@
+#include "platform/standin/tokenizer.h"
+
+#include "platform/base/error.h"
+
+namespace phmap::standin {
+
+namespace {
+
+bool isIdentStart(QChar c) { return c.isLetter(); }
+bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+
+} // namespace
+
+QList<Token> Tokenizer::tokenize(const QString& s)
+{
+    QList<Token> tokens;
+    const int n = s.size();
+    int i = 0;
+    auto push = [&](Token::Kind kind, const QString& text, int start) {
+        Token t;
+        t.kind = kind;
+        t.text = text;
+        t.raw = s.mid(start, i - start);
+        t.position = start;
+        tokens.append(t);
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const int end = s.indexOf(QLatin1String("*/"), i + 2);
+            // An unterminated comment runs to the end of the text, as the server reads it.
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        const int start = i;
+        // q'[...]' alternative quoting: the text between the delimiters is taken as written.
+        if ((c == u'q' || c == u'Q') && i + 2 < n && s[i + 1] == u'\'') {
+            QChar open = s[i + 2];
+            QChar close = open;
+            if (open == u'[') close = u']';
+            else if (open == u'(') close = u')';
+            else if (open == u'{') close = u'}';
+            else if (open == u'<') close = u'>';
+            const int end = s.indexOf(QString(close) + u'\'', i + 3);
+            if (end < 0)
+                throw DatabaseError(1756, QStringLiteral("quoted string not properly terminated"));
+            const QString value = s.mid(i + 3, end - i - 3);
+            i = end + 2;
+            push(Token::Kind::String, value, start);
+            continue;
+        }
+        if ((c == u'n' || c == u'N') && i + 1 < n && s[i + 1] == u'\'') {
+            ++i; // national literal: same text for this server
+        }
+        if (s[i] == u'\'') {
+            QString value;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (s[i] == u'\'') {
+                    if (i + 1 < n && s[i + 1] == u'\'') {
+                        value += u'\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += s[i++];
+            }
+            if (!closed)
+                throw DatabaseError(1756, QStringLiteral("quoted string not properly terminated"));
+            push(Token::Kind::String, value, start);
+            continue;
+        }
+        if (c == u'"') {
+            QString value;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (s[i] == u'"') {
+                    if (i + 1 < n && s[i + 1] == u'"') {
+                        value += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += s[i++];
+            }
+            if (!closed)
+                throw DatabaseError(1740, QStringLiteral("missing double quote in identifier"));
+            if (value.isEmpty())
+                throw DatabaseError(1741, QStringLiteral("illegal zero-length identifier"));
+            push(Token::Kind::QuotedIdent, value, start);
+            continue;
+        }
+        if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            while (i < n && s[i].isDigit())
+                ++i;
+            if (i < n && s[i] == u'.' && !(i + 1 < n && s[i + 1] == u'.')) {
+                ++i;
+                while (i < n && s[i].isDigit())
+                    ++i;
+            }
+            if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+                int j = i + 1;
+                if (j < n && (s[j] == u'+' || s[j] == u'-'))
+                    ++j;
+                if (j < n && s[j].isDigit()) {
+                    i = j;
+                    while (i < n && s[i].isDigit())
+                        ++i;
+                }
+            }
+            push(Token::Kind::Number, s.mid(start, i - start), start);
+            continue;
+        }
+        if (isIdentStart(c)) {
+            while (i < n && isIdentPart(s[i]))
+                ++i;
+            push(Token::Kind::Word, s.mid(start, i - start).toUpper(), start);
+            continue;
+        }
+        if (c == u':') {
+            ++i;
+            if (i < n && s[i] == u'"') {
+                const int end = s.indexOf(u'"', i + 1);
+                if (end < 0)
+                    throw DatabaseError(1740, QStringLiteral("missing double quote in identifier"));
+                const QString name = s.mid(i + 1, end - i - 1);
+                i = end + 1;
+                push(Token::Kind::Bind, name.toUpper(), start);
+                continue;
+            }
+            if (i < n && (isIdentPart(s[i]))) {
+                while (i < n && isIdentPart(s[i]))
+                    ++i;
+                push(Token::Kind::Bind, s.mid(start + 1, i - start - 1).toUpper(), start);
+                continue;
+            }
+            if (i < n && s[i] == u'=') {
+                ++i;
+                push(Token::Kind::Symbol, QStringLiteral(":="), start);
+                continue;
+            }
+            throw DatabaseError(911, QStringLiteral("invalid character"));
+        }
+        static const char* const twoChar[] = {"||", "<=", ">=", "<>", "!=", "^=", "=>"};
+        bool matched = false;
+        for (const char* op : twoChar) {
+            if (s.mid(i, 2) == QLatin1String(op)) {
+                i += 2;
+                push(Token::Kind::Symbol, QLatin1String(op) == QLatin1String("^=") || QLatin1String(op) == QLatin1String("!=")
+                                              ? QStringLiteral("<>") : QString::fromLatin1(op), start);
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        if (QStringLiteral("()+-*/,.;=<>").contains(c)) {
+            ++i;
+            push(Token::Kind::Symbol, QString(c), start);
+            continue;
+        }
+        throw DatabaseError(911, QStringLiteral("invalid character"));
+    }
+    Token end;
+    end.kind = Token::Kind::End;
+    end.position = n;
+    tokens.append(end);
+    return tokens;
+}
+
+} // namespace phmap::standin

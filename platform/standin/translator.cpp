@@ -1,0 +1,1134 @@
+#include "platform/standin/translator.h"
+
+#include "platform/base/error.h"
+#include "platform/standin/parser.h"
+
+#include <QSet>
+#include <algorithm>
+#include <functional>
+
+namespace phmap::standin {
+
+namespace {
+
+using Kind = SqlType::Kind;
+
+struct RoutineInfo {
+    const char* sqlName;
+    int arguments;
+    bool procedure;
+    SqlType result;
+};
+
+const QHash<QString, RoutineInfo>& routines()
+{
+    static const QHash<QString, RoutineInfo> table = {
+        {QStringLiteral("ZUNTA.SET_NLS_PARAMETERS"), {"zunta_set_nls_parameters", 0, true, {}}},
+        {QStringLiteral("ZUNTA.PKG_ZUNTA.SET_EMPRESA"), {"zunta_set_empresa", 1, true, {}}},
+        {QStringLiteral("ZUNTA.PKG_ZUNTA.GET_EMPRESA"), {"zunta_get_empresa", 0, false, SqlType::number()}},
+        {QStringLiteral("ZUNTA.PERMISSAO_EMPRESA"), {"zunta_permissao_empresa", 1, false, SqlType::number()}},
+        {QStringLiteral("ZUNTA_PEC.RESULTADO_CLASSIFICACAO_PH"),
+         {"zunta_resultado_classificacao_ph", 2, false, SqlType::text(4000)}},
+        {QStringLiteral("ZUNTA.DIFERENCA_DATA_HORA"), {"zunta_diferenca_data_hora", 2, false, SqlType::number()}},
+        {QStringLiteral("ZUNTA.HORAS"), {"zunta_horas", 1, false, SqlType::number()}},
+    };
+    return table;
+}
+
+[[noreturn]] void unsupported(const QString& construct)
+{
+    throw DatabaseError(900, QStringLiteral("invalid SQL statement: %1 is not supported by the embedded server")
+                                 .arg(construct));
+}
+
+QString quotedName(const QStringList& parts)
+{
+    QStringList q;
+    for (const QString& p : parts)
+        q << u'"' + p + u'"';
+    return q.join(u'.');
+}
+
+int textSizeOf(const SqlType& t)
+{
+    switch (t.kind) {
+    case Kind::Text:
+        return t.size;
+    case Kind::Number:
+        return 40;  // the longest text the server writes for a number
+    case Kind::Date:
+        return 8;   // DD/MM/RR
+    default:
+        return 4000;
+    }
+}
+
+void collectMarked(const Node& node, std::vector<const Node*>& marked, std::vector<const Node*>& plain, bool& inOr)
+{
+    if (node.kind == NodeKind::Column) {
+        (node.outerMarker ? marked : plain).push_back(&node);
+        return;
+    }
+    const bool orLike = node.kind == NodeKind::Or || node.kind == NodeKind::InList;
+    std::vector<const Node*> innerMarked;
+    auto visit = [&](const Node* child) {
+        if (child)
+            collectMarked(*child, orLike ? innerMarked : marked, plain, inOr);
+    };
+    for (const auto& a : node.args)
+        visit(a.get());
+    visit(node.operand.get());
+    visit(node.elseExpr.get());
+    for (const auto& p : node.partitionBy)
+        visit(p.get());
+    for (const auto& o : node.windowOrder)
+        visit(o.expr.get());
+    if (orLike && !innerMarked.empty()) {
+        inOr = true;
+        marked.insert(marked.end(), innerMarked.begin(), innerMarked.end());
+    }
+}
+
+void splitConjuncts(const Node* node, std::vector<const Node*>& out)
+{
+    if (!node)
+        return;
+    if (node->kind == NodeKind::And) {
+        splitConjuncts(node->args[0].get(), out);
+        splitConjuncts(node->args[1].get(), out);
+    } else {
+        out.push_back(node);
+    }
+}
+
+bool hasMarker(const Node& node)
+{
+    std::vector<const Node*> marked, plain;
+    bool inOr = false;
+    collectMarked(node, marked, plain, inOr);
+    return !marked.empty();
+}
+
+} // namespace
+
+Translator::Translator(const Catalog& catalog, const QString& user) : m_catalog(catalog), m_user(user) {}
+
+QString Translator::quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+QString Translator::bind(const QString& name)
+{
+    int index = m_binds.indexOf(name);
+    if (index < 0) {
+        m_binds << name;
+        index = m_binds.size() - 1;
+    }
+    return QStringLiteral("?%1").arg(index + 1);
+}
+
+void Translator::gate(Translation::GateKind kind, const QString& object)
+{
+    if (m_gateKind == Translation::GateKind::None) {
+        m_gateKind = kind;
+        m_gatedObject = object;
+    }
+}
+
+Translation Translator::translate(const QString& statement)
+{
+    Parser parser(statement);
+    const Statement st = parser.parseStatement();
+    Translation out;
+    m_binds.clear();
+    m_aliasCounter = 0;
+    m_gateKind = Translation::GateKind::None;
+    m_gatedObject.clear();
+    switch (st.kind) {
+    case Statement::Kind::Select: {
+        out.kind = Translation::Kind::Query;
+        QueryText q = translateQuery(*st.query, nullptr);
+        out.sql << q.sql;
+        out.columns = q.columns;
+        break;
+    }
+    case Statement::Kind::Block:
+        out.kind = Translation::Kind::Block;
+        translateCallBlock(st, out);
+        break;
+    case Statement::Kind::SetRole:
+        out.kind = Translation::Kind::SetRole;
+        out.role = st.role;
+        out.rolePassword = st.rolePassword;
+        out.roleHasPassword = st.roleHasPassword;
+        break;
+    case Statement::Kind::Insert:
+    case Statement::Kind::Update:
+    case Statement::Kind::Delete:
+        out.kind = Translation::Kind::Dml;
+        translateDml(st, out);
+        break;
+    case Statement::Kind::Commit:
+        out.kind = Translation::Kind::Commit;
+        break;
+    case Statement::Kind::Rollback:
+        out.kind = Translation::Kind::Rollback;
+        break;
+    }
+    out.binds = m_binds;
+    out.gateKind = m_gateKind;
+    out.gatedObject = m_gatedObject;
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+Translator::QueryText Translator::translateQuery(const Query& query, const Scope* parent)
+{
+    if (!query.next)
+        return translateBlock(query, parent, false);
+    // A compound query: the branches are plain blocks; ORDER BY applies to the whole.
+    QueryText first = translateBlock(query, parent, true);
+    QString sql = first.sql;
+    const Query* q = &query;
+    while (q->next) {
+        QString op = q->setOperator;
+        if (op == u"MINUS")
+            op = QStringLiteral("EXCEPT");
+        QueryText branch = translateBlock(*q->next, parent, true);
+        if (branch.columns.size() != first.columns.size())
+            throw DatabaseError(1789, QStringLiteral("query block has incorrect number of result columns"));
+        sql += u' ' + op + u' ' + branch.sql;
+        q = q->next.get();
+    }
+    if (!query.orderBy.empty()) {
+        Scope scope;
+        scope.parent = parent;
+        scope.outputs = &first.columns;
+        sql += QStringLiteral(" ORDER BY ") + orderList(query.orderBy, scope, true, true);
+    }
+    return {sql, first.columns};
+}
+
+Translator::Source Translator::makeSource(const FromItem& item, const Scope* parent)
+{
+    Source s;
+    s.sqlAlias = QStringLiteral("s%1").arg(++m_aliasCounter);
+    if (item.subquery) {
+        QueryText q = translateQuery(*item.subquery, parent);
+        s.sqlFrom = u'(' + q.sql + u')';
+        s.columns = q.columns;
+        s.name = item.alias;
+        s.aliased = !item.alias.isEmpty();
+        return s;
+    }
+    const QStringList& t = item.table;
+    if ((t.size() == 1 && t[0] == u"DUAL") || (t.size() == 2 && t[0] == u"SYS" && t[1] == u"DUAL")) {
+        s.sqlFrom = QStringLiteral("(SELECT 'X' AS \"DUMMY\")");
+        s.columns << ResultColumn{QStringLiteral("DUMMY"), SqlType::text(1)};
+        s.tableName = QStringLiteral("SYS.DUAL");
+        s.name = item.alias.isEmpty() ? QStringLiteral("DUAL") : item.alias;
+        s.aliased = !item.alias.isEmpty();
+        return s;
+    }
+    const QString qualified = t.size() == 2 ? t[0] + u'.' + t[1] : m_user + u'.' + t[0];
+    const CatalogTable* table = m_catalog.find(qualified);
+    if (!table)
+        throw DatabaseError(942, QStringLiteral("table or view does not exist"));
+    gate(Translation::GateKind::Table, qualified);
+    s.tableName = qualified;
+    s.sqlFrom = quoted(table->name);
+    for (const CatalogColumn& c : table->columns)
+        s.columns << ResultColumn{c.name, c.type};
+    s.name = item.alias.isEmpty() ? t.last() : item.alias;
+    s.aliased = !item.alias.isEmpty();
+    return s;
+}
+
+Translator::QueryText Translator::translateBlock(const Query& query, const Scope* parent, bool compound)
+{
+    Scope scope;
+    scope.parent = parent;
+    bool ansi = false;
+    for (const FromItem& item : query.from) {
+        scope.sources.push_back(makeSource(item, parent));
+        if (item.join != JoinKind::Comma)
+            ansi = true;
+    }
+
+    // Select list, with stars expanded so every column carries the server's name.
+    QList<ResultColumn> outputs;
+    QStringList selectSql;
+    for (const SelectItem& item : query.items) {
+        if (item.star) {
+            bool found = item.starQualifier.isEmpty();
+            for (const Source& s : scope.sources) {
+                if (!item.starQualifier.isEmpty() && s.name != item.starQualifier)
+                    continue;
+                found = true;
+                for (const ResultColumn& c : s.columns) {
+                    selectSql << quoted(s.sqlAlias) + u'.' + quoted(c.name) + QStringLiteral(" AS ") + quoted(c.name);
+                    outputs << c;
+                }
+            }
+            if (!found)
+                throw DatabaseError(904, QStringLiteral("\"%1\": invalid identifier").arg(item.starQualifier));
+            continue;
+        }
+        Expr e = expr(*item.expr, scope);
+        QString name = item.alias;
+        if (name.isEmpty())
+            name = item.expr->kind == NodeKind::Column ? item.expr->names.last() : item.expr->serverName;
+        selectSql << e.sql + QStringLiteral(" AS ") + quoted(name);
+        outputs << ResultColumn{name, e.type};
+    }
+
+    // FROM and WHERE: old-style outer joins become LEFT JOINs.
+    std::vector<const Node*> conjuncts;
+    splitConjuncts(query.where.get(), conjuncts);
+    const int n = int(scope.sources.size());
+    std::vector<std::vector<const Node*>> onTerms(n);
+    std::vector<int> outerOf(n, -2);  // -2 not an inner table, -1 inner with no outer table, else index
+    std::vector<const Node*> whereTerms;
+    auto sourceIndexOf = [&](const Node* col) -> int {
+        // Resolves the column against this block's sources only.
+        const QStringList& names = col->names;
+        for (int i = 0; i < n; ++i) {
+            const Source& s = scope.sources[i];
+            bool match = false;
+            if (names.size() == 1) {
+                match = std::any_of(s.columns.begin(), s.columns.end(), [&](const ResultColumn& c) { return c.name == names[0]; });
+            } else if (names.size() == 2) {
+                match = s.name == names[0];
+            } else if (names.size() == 3) {
+                match = !s.aliased && s.tableName == names[0] + u'.' + names[1];
+            }
+            if (match)
+                return i;
+        }
+        return -1;
+    };
+    for (const Node* term : conjuncts) {
+        std::vector<const Node*> marked, plain;
+        bool inOr = false;
+        collectMarked(*term, marked, plain, inOr);
+        if (marked.empty()) {
+            whereTerms.push_back(term);
+            continue;
+        }
+        if (ansi)
+            throw DatabaseError(25156, QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
+        if (inOr)
+            throw DatabaseError(1719, QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"));
+        int inner = -1;
+        for (const Node* m : marked) {
+            const int index = sourceIndexOf(m);
+            if (index < 0)
+                throw DatabaseError(1705, QStringLiteral("an outer join cannot be specified on a correlation column"));
+            if (inner >= 0 && inner != index)
+                throw DatabaseError(1468, QStringLiteral("a predicate may reference only one outer-joined table"));
+            inner = index;
+        }
+        for (const Node* p : plain) {
+            const int index = sourceIndexOf(p);
+            if (index < 0)
+                continue;
+            if (index == inner)
+                throw DatabaseError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
+            if (outerOf[inner] >= 0 && outerOf[inner] != index)
+                throw DatabaseError(1417, QStringLiteral("a table may be outer joined to at most one other table"));
+            outerOf[inner] = index;
+        }
+        if (outerOf[inner] == -2)
+            outerOf[inner] = -1;
+        onTerms[inner].push_back(term);
+    }
+
+    QString fromSql;
+    auto sourceSql = [&](const Source& s) { return s.sqlFrom + QStringLiteral(" AS ") + quoted(s.sqlAlias); };
+    if (ansi) {
+        for (int i = 0; i < n; ++i) {
+            const FromItem& item = query.from[i];
+            if (i == 0) {
+                fromSql = sourceSql(scope.sources[i]);
+                continue;
+            }
+            // ON may refer only to the tables joined so far.
+            Scope partial;
+            partial.parent = parent;
+            for (int j = 0; j <= i; ++j)
+                partial.sources.push_back(scope.sources[j]);
+            switch (item.join) {
+            case JoinKind::Comma:
+                fromSql += QStringLiteral(", ") + sourceSql(scope.sources[i]);
+                break;
+            case JoinKind::Cross:
+                fromSql += QStringLiteral(" CROSS JOIN ") + sourceSql(scope.sources[i]);
+                break;
+            case JoinKind::Inner:
+                fromSql += QStringLiteral(" JOIN ") + sourceSql(scope.sources[i]) + QStringLiteral(" ON ") + expr(*item.on, partial).sql;
+                break;
+            case JoinKind::Left:
+                fromSql += QStringLiteral(" LEFT JOIN ") + sourceSql(scope.sources[i]) + QStringLiteral(" ON ") + expr(*item.on, partial).sql;
+                break;
+            }
+        }
+    } else {
+        std::vector<bool> placed(n, false);
+        QStringList plainSources;
+        for (int i = 0; i < n; ++i) {
+            if (outerOf[i] == -2) {
+                plainSources << sourceSql(scope.sources[i]);
+                placed[i] = true;
+            }
+        }
+        if (plainSources.isEmpty())
+            throw DatabaseError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
+        fromSql = plainSources.join(QStringLiteral(", "));
+        // Each inner table follows the table it is joined to, so ON sees only tables on its left;
+        // SQLite keeps outer joins in the order written and may reorder the plain tables.
+        for (int placedCount = int(plainSources.size()); placedCount < n;) {
+            bool progress = false;
+            for (int i = 0; i < n; ++i) {
+                if (placed[i] || (outerOf[i] >= 0 && !placed[outerOf[i]]))
+                    continue;
+                QStringList on;
+                for (const Node* term : onTerms[i])
+                    on << expr(*term, scope).sql;
+                fromSql += QStringLiteral(" LEFT JOIN ") + sourceSql(scope.sources[i]) + QStringLiteral(" ON ")
+                           + on.join(QStringLiteral(" AND "));
+                placed[i] = true;
+                ++placedCount;
+                progress = true;
+            }
+            if (!progress)
+                throw DatabaseError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
+        }
+    }
+
+    QString sql = QStringLiteral("SELECT ");
+    if (query.distinct)
+        sql += QStringLiteral("DISTINCT ");
+    sql += selectSql.join(QStringLiteral(", "));
+    sql += QStringLiteral(" FROM ") + fromSql;
+    if (!whereTerms.empty()) {
+        QStringList w;
+        for (const Node* term : whereTerms)
+            w << expr(*term, scope).sql;
+        sql += QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
+    }
+    if (!query.groupBy.empty()) {
+        QStringList g;
+        for (const auto& e : query.groupBy)
+            g << expr(*e, scope).sql;
+        sql += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+    }
+    if (query.having) {
+        if (hasMarker(*query.having))
+            throw DatabaseError(1719, QStringLiteral("outer join operator (+) not allowed here"));
+        sql += QStringLiteral(" HAVING ") + expr(*query.having, scope).sql;
+    }
+    if (!query.orderBy.empty() && !compound) {
+        scope.outputs = &outputs;
+        sql += QStringLiteral(" ORDER BY ") + orderList(query.orderBy, scope, true, false);
+    }
+    return {sql, outputs};
+}
+
+QString Translator::orderList(const std::vector<OrderItem>& items, const Scope& scope, bool useOutputs, bool compound)
+{
+    QStringList parts;
+    for (const OrderItem& item : items) {
+        QString term;
+        const Node& e = *item.expr;
+        if (useOutputs && e.kind == NodeKind::Number) {
+            const int position = e.text.toInt();
+            if (!scope.outputs || position < 1 || position > scope.outputs->size())
+                throw DatabaseError(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
+            term = QString::number(position);
+        } else if (useOutputs && scope.outputs && e.kind == NodeKind::Column && e.names.size() == 1
+                   && std::any_of(scope.outputs->begin(), scope.outputs->end(),
+                                  [&](const ResultColumn& c) { return c.name == e.names[0]; })) {
+            term = quoted(e.names[0]);
+        } else if (compound) {
+            throw DatabaseError(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
+        } else {
+            term = expr(e, scope).sql;
+        }
+        term += item.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        // The server sorts NULL as the largest value: last going up, first going down.
+        const bool nullsFirst = item.nulls == 0 ? item.descending : item.nulls == 1;
+        term += nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+        parts << term;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expressions
+
+Translator::Expr Translator::toNumber(const Expr& e)
+{
+    if (e.type.kind == Kind::Number || e.type.kind == Kind::Date)
+        return e;
+    return {QStringLiteral("ora_num(%1)").arg(e.sql), SqlType::number()};
+}
+
+Translator::Expr Translator::toText(const Expr& e)
+{
+    if (e.type.kind == Kind::Text)
+        return e;
+    if (e.type.kind == Kind::Date)
+        return {QStringLiteral("ora_date_text(%1)").arg(e.sql), SqlType::text(8)};
+    return {QStringLiteral("ora_text(%1)").arg(e.sql), SqlType::text(textSizeOf(e.type))};
+}
+
+Translator::Expr Translator::toDate(const Expr& e)
+{
+    if (e.type.kind == Kind::Date)
+        return e;
+    return {QStringLiteral("ora_date(%1)").arg(e.sql), SqlType::date()};
+}
+
+Translator::Expr Translator::convertTo(const Expr& e, Kind kind)
+{
+    if (e.sql == u"NULL")
+        return e;
+    switch (kind) {
+    case Kind::Number:
+        return toNumber(e);
+    case Kind::Text:
+        return e.type.kind == Kind::Unknown ? e : toText(e);
+    case Kind::Date:
+        return toDate(e);
+    default:
+        return e;
+    }
+}
+
+Translator::Expr Translator::compare(const Expr& a, const QString& op, const Expr& b)
+{
+    Expr l = a, r = b;
+    // The server converts text to the other side's number or date before comparing.
+    if (l.type.kind == Kind::Number && (r.type.kind == Kind::Text || r.type.kind == Kind::Unknown))
+        r = toNumber(r);
+    else if (r.type.kind == Kind::Number && (l.type.kind == Kind::Text || l.type.kind == Kind::Unknown))
+        l = toNumber(l);
+    else if (l.type.kind == Kind::Date && r.type.kind != Kind::Date)
+        r = toDate(r);
+    else if (r.type.kind == Kind::Date && l.type.kind != Kind::Date)
+        l = toDate(l);
+    return {QStringLiteral("(%1 %2 %3)").arg(l.sql, op, r.sql), SqlType::number()};
+}
+
+Translator::Expr Translator::expr(const Node& node, const Scope& scope)
+{
+    switch (node.kind) {
+    case NodeKind::Number:
+        return {node.text, SqlType::number()};
+    case NodeKind::String:
+        if (node.text.isEmpty())
+            return {QStringLiteral("NULL"), SqlType::text(0)};  // the empty string is NULL
+        return {u'\'' + QString(node.text).replace(u'\'', QStringLiteral("''")) + u'\'', SqlType::text(int(node.text.size()))};
+    case NodeKind::Null:
+        return {QStringLiteral("NULL"), SqlType::unknown()};
+    case NodeKind::Bind:
+        return {bind(node.text), SqlType::unknown()};
+    case NodeKind::Column:
+        return column(node, scope);
+    case NodeKind::Call:
+        return call(node, scope);
+    case NodeKind::Sysdate:
+        return {QStringLiteral("ora_sysdate()"), SqlType::date()};
+    case NodeKind::User:
+        return {QStringLiteral("ora_user()"), SqlType::text(30)};
+    case NodeKind::Case: {
+        QString sql = QStringLiteral("CASE");
+        Expr operand;
+        if (node.operand) {
+            operand = expr(*node.operand, scope);
+            sql += u' ' + operand.sql;
+        }
+        SqlType type;
+        int size = 0;
+        std::vector<Expr> results;
+        for (size_t i = 0; i + 1 < node.args.size(); i += 2) {
+            Expr when = expr(*node.args[i], scope);
+            if (node.operand && operand.type.kind == Kind::Number && when.type.kind != Kind::Number)
+                when = toNumber(when);
+            else if (node.operand && operand.type.kind == Kind::Date)
+                when = toDate(when);
+            results.push_back(expr(*node.args[i + 1], scope));
+            sql += QStringLiteral(" WHEN ") + when.sql + QStringLiteral(" THEN ") + QStringLiteral("%%R%1%%").arg(results.size() - 1);
+        }
+        if (node.elseExpr) {
+            results.push_back(expr(*node.elseExpr, scope));
+            sql += QStringLiteral(" ELSE %%R%1%%").arg(results.size() - 1);
+        }
+        sql += QStringLiteral(" END");
+        for (const Expr& r : results) {
+            if (type.kind == Kind::Unknown && r.sql != u"NULL")
+                type = r.type;
+            size = std::max(size, textSizeOf(r.type));
+        }
+        for (size_t i = 0; i < results.size(); ++i) {
+            const Expr r = type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind);
+            sql.replace(QStringLiteral("%%R%1%%").arg(i), r.sql);
+        }
+        if (type.kind == Kind::Text)
+            type = SqlType::text(size);
+        else if (type.kind == Kind::Number)
+            type = SqlType::number();
+        return {sql, type};
+    }
+    case NodeKind::Unary: {
+        Expr e = toNumber(expr(*node.args[0], scope));
+        if (node.text == u"+")
+            return e;
+        return {QStringLiteral("(-%1)").arg(e.sql), e.type.kind == Kind::Date ? e.type : SqlType::number()};
+    }
+    case NodeKind::Binary: {
+        Expr a = expr(*node.args[0], scope);
+        Expr b = expr(*node.args[1], scope);
+        const bool aDate = a.type.kind == Kind::Date, bDate = b.type.kind == Kind::Date;
+        a = toNumber(a);
+        b = toNumber(b);
+        SqlType type = SqlType::number();
+        if (node.text == u"-" && aDate && !bDate)
+            type = SqlType::date();
+        else if (node.text == u"+" && (aDate != bDate))
+            type = SqlType::date();
+        else if ((aDate || bDate) && !(node.text == u"-" && aDate && bDate))
+            throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+        if (node.text == u"/")
+            return {QStringLiteral("ora_div(%1, %2)").arg(a.sql, b.sql), type};
+        return {QStringLiteral("(%1 %2 %3)").arg(a.sql, node.text, b.sql), type};
+    }
+    case NodeKind::Concat: {
+        // Flatten a || b || c into one call: NULL operands vanish, numbers take the session's
+        // decimal character, an empty result is NULL.
+        std::vector<const Node*> parts;
+        std::function<void(const Node&)> flatten = [&](const Node& n) {
+            if (n.kind == NodeKind::Concat) {
+                flatten(*n.args[0]);
+                flatten(*n.args[1]);
+            } else {
+                parts.push_back(&n);
+            }
+        };
+        flatten(node);
+        QStringList sqls;
+        int size = 0;
+        for (const Node* p : parts) {
+            Expr e = expr(*p, scope);
+            if (e.type.kind == Kind::Date)
+                e = toText(e);
+            size += e.sql == u"NULL" ? 0 : textSizeOf(e.type);
+            sqls << e.sql;
+        }
+        return {QStringLiteral("ora_concat(%1)").arg(sqls.join(QStringLiteral(", "))), SqlType::text(size)};
+    }
+    case NodeKind::Compare:
+        return compare(expr(*node.args[0], scope), node.text, expr(*node.args[1], scope));
+    case NodeKind::And:
+        return {QStringLiteral("(%1 AND %2)").arg(expr(*node.args[0], scope).sql, expr(*node.args[1], scope).sql), SqlType::number()};
+    case NodeKind::Or:
+        return {QStringLiteral("(%1 OR %2)").arg(expr(*node.args[0], scope).sql, expr(*node.args[1], scope).sql), SqlType::number()};
+    case NodeKind::Not:
+        return {QStringLiteral("(NOT %1)").arg(expr(*node.args[0], scope).sql), SqlType::number()};
+    case NodeKind::IsNull:
+        return {QStringLiteral("(%1 IS %2NULL)").arg(expr(*node.args[0], scope).sql, node.negated ? QStringLiteral("NOT ") : QString()),
+                SqlType::number()};
+    case NodeKind::Like: {
+        QStringList args;
+        for (const auto& a : node.args) {
+            Expr e = expr(*a, scope);
+            if (e.type.kind == Kind::Date)
+                e = toText(e);
+            args << e.sql;
+        }
+        const QString like = QStringLiteral("ora_like(%1)").arg(args.join(QStringLiteral(", ")));
+        return {node.negated ? QStringLiteral("(NOT %1)").arg(like) : like, SqlType::number()};
+    }
+    case NodeKind::InList: {
+        Expr left = expr(*node.args[0], scope);
+        QStringList items;
+        for (size_t i = 1; i < node.args.size(); ++i) {
+            Expr e = expr(*node.args[i], scope);
+            if (left.type.kind == Kind::Number && e.type.kind != Kind::Number)
+                e = toNumber(e);
+            else if (left.type.kind == Kind::Date)
+                e = toDate(e);
+            else if (e.type.kind == Kind::Number && left.type.kind == Kind::Text)
+                left = toNumber(left);
+            items << e.sql;
+        }
+        return {QStringLiteral("(%1 %2IN (%3))").arg(left.sql, node.negated ? QStringLiteral("NOT ") : QString(),
+                                                    items.join(QStringLiteral(", "))),
+                SqlType::number()};
+    }
+    case NodeKind::InQuery: {
+        Expr left = expr(*node.args[0], scope);
+        QueryText q = translateQuery(*node.query, &scope);
+        if (q.columns.size() != 1)
+            throw DatabaseError(913, QStringLiteral("too many values"));
+        return {QStringLiteral("(%1 %2IN (%3))").arg(left.sql, node.negated ? QStringLiteral("NOT ") : QString(), q.sql),
+                SqlType::number()};
+    }
+    case NodeKind::Between: {
+        Expr a = expr(*node.args[0], scope);
+        Expr lo = compare(a, QStringLiteral(">="), expr(*node.args[1], scope));
+        Expr hi = compare(a, QStringLiteral("<="), expr(*node.args[2], scope));
+        const QString both = QStringLiteral("(%1 AND %2)").arg(lo.sql, hi.sql);
+        return {node.negated ? QStringLiteral("(NOT %1)").arg(both) : both, SqlType::number()};
+    }
+    case NodeKind::Exists: {
+        QueryText q = translateQuery(*node.query, &scope);
+        return {QStringLiteral("EXISTS (%1)").arg(q.sql), SqlType::number()};
+    }
+    case NodeKind::ScalarQuery: {
+        QueryText q = translateQuery(*node.query, &scope);
+        if (q.columns.size() != 1)
+            throw DatabaseError(913, QStringLiteral("too many values"));
+        return {QStringLiteral("(%1)").arg(q.sql), q.columns[0].type};
+    }
+    case NodeKind::Decode:
+        break;
+    }
+    unsupported(QStringLiteral("this expression"));
+}
+
+Translator::Expr Translator::column(const Node& node, const Scope& scope)
+{
+    const QStringList& names = node.names;
+    for (const Scope* s = &scope; s; s = s->parent) {
+        const Source* found = nullptr;
+        int foundColumn = -1;
+        for (const Source& source : s->sources) {
+            bool qualifierMatches = false;
+            QString columnName;
+            if (names.size() == 1) {
+                qualifierMatches = true;
+                columnName = names[0];
+            } else if (names.size() == 2) {
+                qualifierMatches = source.name == names[0];
+                columnName = names[1];
+            } else if (names.size() == 3) {
+                qualifierMatches = !source.aliased && source.tableName == names[0] + u'.' + names[1];
+                columnName = names[2];
+            }
+            if (!qualifierMatches)
+                continue;
+            for (int i = 0; i < source.columns.size(); ++i) {
+                if (source.columns[i].name != columnName)
+                    continue;
+                if (found && (found != &source || names.size() == 1))
+                    throw DatabaseError(918, QStringLiteral("column ambiguously defined"));
+                found = &source;
+                foundColumn = i;
+                break;
+            }
+        }
+        if (found) {
+            const ResultColumn& c = found->columns[foundColumn];
+            return {quoted(found->sqlAlias) + u'.' + quoted(c.name), c.type};
+        }
+    }
+    // Not a column: a package function called without parentheses.
+    const QString qualified = names.join(u'.');
+    if (routines().contains(qualified))
+        return routine(node, scope, qualified);
+    throw DatabaseError(904, QStringLiteral("%1: invalid identifier").arg(quotedName(names)));
+}
+
+Translator::Expr Translator::routine(const Node& node, const Scope& scope, const QString& qualified)
+{
+    const RoutineInfo& info = routines()[qualified];
+    if (info.procedure)
+        throw DatabaseError(6553, QStringLiteral("PLS-221: '%1' is not a procedure or is undefined").arg(node.names.last()));
+    gate(Translation::GateKind::Function, qualified);
+    if (int(node.args.size()) != info.arguments)
+        throw DatabaseError(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(node.names.last()));
+    QStringList args;
+    for (const auto& a : node.args)
+        args << expr(*a, scope).sql;
+    return {QStringLiteral("%1(%2)").arg(QLatin1String(info.sqlName), args.join(QStringLiteral(", "))), info.result};
+}
+
+Translator::Expr Translator::decode(const Node& node, const Scope& scope)
+{
+    if (node.args.size() < 3)
+        throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
+    Expr subject = expr(*node.args[0], scope);
+    const Expr firstSearch = expr(*node.args[1], scope);
+    // The server compares in the type of the first search value, and NULL matches NULL.
+    if (firstSearch.type.kind == Kind::Number && subject.type.kind != Kind::Number)
+        subject = toNumber(subject);
+    else if (firstSearch.type.kind == Kind::Text && subject.type.kind == Kind::Number)
+        subject = toText(subject);
+    else if (subject.type.kind == Kind::Date && firstSearch.type.kind != Kind::Date)
+        subject = subject;  // compared as dates below
+    std::vector<Expr> results;
+    QString sql = QStringLiteral("CASE");
+    size_t i = 1;
+    for (; i + 1 < node.args.size(); i += 2) {
+        Expr search = i == 1 ? firstSearch : expr(*node.args[i], scope);
+        if (subject.type.kind == Kind::Number && search.type.kind != Kind::Number && search.sql != u"NULL")
+            search = toNumber(search);
+        else if (subject.type.kind == Kind::Date && search.sql != u"NULL")
+            search = toDate(search);
+        else if (subject.type.kind == Kind::Text && search.type.kind == Kind::Number)
+            search = toText(search);
+        results.push_back(expr(*node.args[i + 1], scope));
+        sql += QStringLiteral(" WHEN ") + subject.sql + QStringLiteral(" IS ") + search.sql + QStringLiteral(" THEN %%R")
+               + QString::number(results.size() - 1) + QStringLiteral("%%");
+    }
+    if (i < node.args.size()) {
+        results.push_back(expr(*node.args[i], scope));
+        sql += QStringLiteral(" ELSE %%R%1%%").arg(results.size() - 1);
+    }
+    sql += QStringLiteral(" END");
+    // The result takes the type of the first result (text when that is NULL).
+    SqlType type = results[0].sql == u"NULL" ? SqlType::text(0) : results[0].type;
+    if (type.kind == Kind::Unknown)
+        type = SqlType::text(0);
+    int size = 0;
+    for (size_t r = 0; r < results.size(); ++r) {
+        const Expr converted = convertTo(results[r], type.kind);
+        size = std::max(size, results[r].sql == u"NULL" ? 0 : textSizeOf(results[r].type));
+        sql.replace(QStringLiteral("%%R%1%%").arg(r), converted.sql);
+    }
+    if (type.kind == Kind::Text)
+        type = SqlType::text(size);
+    else if (type.kind == Kind::Number)
+        type = SqlType::number();
+    return {sql, type};
+}
+
+QString Translator::windowClause(const Node& node, const Scope& scope)
+{
+    QStringList parts;
+    if (!node.partitionBy.empty()) {
+        QStringList p;
+        for (const auto& e : node.partitionBy)
+            p << expr(*e, scope).sql;
+        parts << QStringLiteral("PARTITION BY ") + p.join(QStringLiteral(", "));
+    }
+    // Without a frame clause both servers use the same default: with ORDER BY, from the start of
+    // the partition to the last peer of the current row; without it, the whole partition.
+    if (!node.windowOrder.empty())
+        parts << QStringLiteral("ORDER BY ") + orderList(node.windowOrder, scope, false, false);
+    return QStringLiteral(" OVER (%1)").arg(parts.join(u' '));
+}
+
+Translator::Expr Translator::call(const Node& node, const Scope& scope)
+{
+    const QString qualified = node.names.join(u'.');
+    if (node.names.size() > 1) {
+        if (routines().contains(qualified))
+            return routine(node, scope, qualified);
+        throw DatabaseError(904, QStringLiteral("%1: invalid identifier").arg(quotedName(node.names)));
+    }
+    const QString name = node.names[0];
+    const int argc = int(node.args.size());
+    auto arg = [&](int i) { return expr(*node.args[i], scope); };
+    auto needArgs = [&](int min, int max) {
+        if (argc < min)
+            throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
+        if (argc > max)
+            throw DatabaseError(939, QStringLiteral("too many arguments for function"));
+    };
+    auto simple = [&](const char* sqlName, int min, int max, SqlType type, bool textArgs) -> Expr {
+        needArgs(min, max);
+        QStringList args;
+        for (int i = 0; i < argc; ++i) {
+            Expr e = arg(i);
+            if (textArgs && e.type.kind == Kind::Date)
+                e = toText(e);
+            args << e.sql;
+        }
+        return {QStringLiteral("%1(%2)").arg(QLatin1String(sqlName), args.join(QStringLiteral(", "))), type};
+    };
+
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
+                                             QStringLiteral("MIN"), QStringLiteral("AVG")};
+    static const QSet<QString> rankings = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK")};
+    if (aggregates.contains(name)) {
+        QString inner;
+        SqlType type = SqlType::number();
+        if (node.starArgument) {
+            if (name != u"COUNT")
+                throw DatabaseError(936, QStringLiteral("missing expression"));
+            inner = QStringLiteral("*");
+        } else {
+            needArgs(1, 1);
+            Expr e = arg(0);
+            if (name == u"SUM" || name == u"AVG")
+                e = toNumber(e);
+            if (name == u"MAX" || name == u"MIN")
+                type = e.type.kind == Kind::Number ? SqlType::number() : e.type;
+            inner = (node.distinct ? QStringLiteral("DISTINCT ") : QString()) + e.sql;
+        }
+        QString sql = QStringLiteral("%1(%2)").arg(name.toLower(), inner);
+        if (node.hasOver)
+            sql += windowClause(node, scope);
+        return {sql, type};
+    }
+    if (rankings.contains(name)) {
+        if (!node.hasOver)
+            throw DatabaseError(30484, QStringLiteral("missing window specification for this function"));
+        needArgs(0, 0);
+        return {name.toLower() + QStringLiteral("()") + windowClause(node, scope), SqlType::number()};
+    }
+    if (node.hasOver)
+        unsupported(QStringLiteral("%1 as an analytic function").arg(name));
+
+    if (name == u"DECODE")
+        return decode(node, scope);
+    if (name == u"NVL") {
+        needArgs(2, 2);
+        Expr a = arg(0), b = arg(1);
+        SqlType type = a.sql == u"NULL" ? b.type : a.type;
+        if (type.kind != Kind::Unknown)
+            b = convertTo(b, type.kind);
+        if (type.kind == Kind::Text)
+            type = SqlType::text(std::max(textSizeOf(a.type), textSizeOf(b.type)));
+        else if (type.kind == Kind::Number)
+            type = SqlType::number();
+        return {QStringLiteral("coalesce(%1, %2)").arg(a.sql, b.sql), type};
+    }
+    if (name == u"COALESCE") {
+        needArgs(1, 255);
+        QStringList args;
+        SqlType type;
+        int size = 0;
+        for (int i = 0; i < argc; ++i) {
+            Expr e = arg(i);
+            if (type.kind == Kind::Unknown && e.sql != u"NULL")
+                type = e.type;
+            else if (type.kind != Kind::Unknown)
+                e = convertTo(e, type.kind);
+            size = std::max(size, textSizeOf(e.type));
+            args << e.sql;
+        }
+        if (argc == 1)
+            args << QStringLiteral("NULL");
+        if (type.kind == Kind::Text)
+            type = SqlType::text(size);
+        else if (type.kind == Kind::Number)
+            type = SqlType::number();
+        return {QStringLiteral("coalesce(%1)").arg(args.join(QStringLiteral(", "))), type};
+    }
+    if (name == u"NVL2") {
+        needArgs(3, 3);
+        Expr a = arg(0), b = arg(1), c = arg(2);
+        SqlType type = b.type.kind == Kind::Number ? SqlType::number() : b.type;
+        if (b.type.kind != Kind::Unknown)
+            c = convertTo(c, b.type.kind);
+        return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(a.sql, b.sql, c.sql), type};
+    }
+    if (name == u"TRIM" || name == u"LTRIM" || name == u"RTRIM") {
+        needArgs(1, name == u"TRIM" ? 1 : 2);
+        Expr e = toText(arg(0));
+        QString sql = QStringLiteral("ora_%1(%2").arg(name.toLower(), e.sql);
+        if (argc == 2)
+            sql += QStringLiteral(", ") + toText(arg(1)).sql;
+        return {sql + u')', SqlType::text(e.type.size)};
+    }
+    if (name == u"REPLACE") {
+        needArgs(2, 3);
+        Expr s = toText(arg(0));
+        Expr from = toText(arg(1));
+        QString sql = QStringLiteral("ora_replace(%1, %2").arg(s.sql, from.sql);
+        int size = s.type.size;
+        if (argc == 3) {
+            Expr to = toText(arg(2));
+            sql += QStringLiteral(", ") + to.sql;
+            if (to.type.size > from.type.size)
+                size = 4000;
+        }
+        return {sql + u')', SqlType::text(size)};
+    }
+    if (name == u"UPPER" || name == u"LOWER") {
+        needArgs(1, 1);
+        Expr e = toText(arg(0));
+        return {QStringLiteral("ora_%1(%2)").arg(name.toLower(), e.sql), SqlType::text(e.type.size)};
+    }
+    if (name == u"TO_CHAR") {
+        needArgs(1, 2);
+        Expr e = arg(0);
+        if (e.type.kind == Kind::Date)
+            return {QStringLiteral("ora_date_to_char(%1%2)").arg(e.sql, argc == 2 ? QStringLiteral(", ") + arg(1).sql : QString()),
+                    SqlType::text(argc == 2 ? 75 : 8)};
+        if (e.type.kind == Kind::Text && argc == 1)
+            return e;
+        int size = 40;
+        if (argc == 2 && node.args[1]->kind == NodeKind::String) {
+            QString f = node.args[1]->text;
+            if (f.startsWith(QStringLiteral("FM"), Qt::CaseInsensitive))
+                f = f.mid(2);
+            size = int(f.size()) + 1;
+        }
+        return {QStringLiteral("ora_to_char(%1%2)").arg(e.sql, argc == 2 ? QStringLiteral(", ") + arg(1).sql : QString()),
+                SqlType::text(size)};
+    }
+    if (name == u"TO_NUMBER") {
+        needArgs(1, 1);
+        const Expr e = arg(0);
+        return e.type.kind == Kind::Number ? e : Expr{QStringLiteral("ora_num(%1)").arg(e.sql), SqlType::number()};
+    }
+    if (name == u"TO_DATE") {
+        needArgs(1, 2);
+        return {QStringLiteral("ora_to_date(%1%2)").arg(toText(arg(0)).sql, argc == 2 ? QStringLiteral(", ") + arg(1).sql : QString()),
+                SqlType::date()};
+    }
+    if (name == u"SUBSTR") {
+        needArgs(2, 3);
+        Expr s = toText(arg(0));
+        QString sql = QStringLiteral("ora_substr(%1, %2").arg(s.sql, toNumber(arg(1)).sql);
+        if (argc == 3)
+            sql += QStringLiteral(", ") + toNumber(arg(2)).sql;
+        return {sql + u')', SqlType::text(s.type.size)};
+    }
+    if (name == u"LENGTH")
+        return simple("ora_length", 1, 1, SqlType::number(), true);
+    if (name == u"INSTR")
+        return simple("ora_instr", 2, 3, SqlType::number(), true);
+    if (name == u"LPAD" || name == u"RPAD") {
+        Expr e = simple(name == u"LPAD" ? "ora_lpad" : "ora_rpad", 2, 3, SqlType::text(4000), true);
+        return e;
+    }
+    if (name == u"TRUNC" || name == u"ROUND") {
+        needArgs(1, 2);
+        Expr e = arg(0);
+        if (e.type.kind == Kind::Date) {
+            if (argc == 2)
+                unsupported(QStringLiteral("%1 of a date with a format").arg(name));
+            return {QStringLiteral("ora_%1_date(%2)").arg(name.toLower(), e.sql), SqlType::date()};
+        }
+        e = toNumber(e);
+        return {QStringLiteral("ora_%1(%2%3)").arg(name.toLower(), e.sql, argc == 2 ? QStringLiteral(", ") + toNumber(arg(1)).sql : QString()),
+                SqlType::number()};
+    }
+    if (name == u"ABS" || name == u"FLOOR" || name == u"CEIL" || name == u"SIGN") {
+        needArgs(1, 1);
+        return {QStringLiteral("ora_%1(%2)").arg(name.toLower(), toNumber(arg(0)).sql), SqlType::number()};
+    }
+    if (name == u"MOD") {
+        needArgs(2, 2);
+        return {QStringLiteral("ora_mod(%1, %2)").arg(toNumber(arg(0)).sql, toNumber(arg(1)).sql), SqlType::number()};
+    }
+    unsupported(QStringLiteral("the function %1").arg(name));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blocks and DML
+
+void Translator::translateCallBlock(const Statement& st, Translation& out)
+{
+    Scope empty;
+    for (const auto& c : st.calls) {
+        const QString qualified = c->names.join(u'.');
+        auto it = routines().constFind(qualified);
+        if (it == routines().constEnd())
+            throw DatabaseError(6550, QStringLiteral("line 1, column 7:\nPLS-00201: identifier '%1' must be declared").arg(qualified));
+        if (!it->procedure)
+            throw DatabaseError(6550, QStringLiteral("line 1, column 7:\nPLS-00221: '%1' is not a procedure or is undefined")
+                                          .arg(c->names.last()));
+        gate(Translation::GateKind::Procedure, qualified);
+        if (int(c->args.size()) != it->arguments)
+            throw DatabaseError(6550, QStringLiteral("line 1, column 7:\nPLS-00306: wrong number or types of arguments in call to '%1'")
+                                          .arg(c->names.last()));
+        QStringList args;
+        for (const auto& a : c->args)
+            args << expr(*a, empty).sql;
+        out.sql << QStringLiteral("SELECT %1(%2)").arg(QLatin1String(it->sqlName), args.join(QStringLiteral(", ")));
+    }
+}
+
+void Translator::translateDml(const Statement& st, Translation& out)
+{
+    FromItem target;
+    target.table = st.table;
+    target.alias = st.tableAlias;
+    Source source = makeSource(target, nullptr);
+    if (source.tableName == u"SYS.DUAL")
+        throw DatabaseError(1031, QStringLiteral("insufficient privileges"));
+    const CatalogTable* table = m_catalog.find(source.tableName);
+    Scope scope;
+    scope.sources.push_back(source);
+    auto columnValue = [&](const QString& column, Expr value) -> QString {
+        const int index = table->columnIndex(column);
+        if (index < 0)
+            throw DatabaseError(904, QStringLiteral("\"%1\": invalid identifier").arg(column));
+        const SqlType& t = table->columns[index].type;
+        if (value.sql == u"NULL")
+            return value.sql;
+        switch (t.kind) {
+        case Kind::Number:
+            return QStringLiteral("ora_num_column(") + value.sql + QStringLiteral(", ") + QString::number(t.precision)
+                   + QStringLiteral(", ") + QString::number(t.scale) + u')';
+        case Kind::Text:
+            if (value.type.kind == Kind::Date)
+                value = toText(value);
+            return QStringLiteral("ora_text_column(") + value.sql + QStringLiteral(", ") + QString::number(t.size) + u')';
+        case Kind::Date:
+            return toDate(value).sql;
+        default:
+            return value.sql;
+        }
+    };
+    if (st.kind == Statement::Kind::Insert) {
+        QStringList columns = st.columns;
+        if (columns.isEmpty())
+            for (const CatalogColumn& c : table->columns)
+                columns << c.name;
+        QStringList names;
+        for (const QString& c : columns)
+            names << quoted(c);
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) ").arg(quoted(table->name), names.join(QStringLiteral(", ")));
+        if (st.query) {
+            QueryText q = translateQuery(*st.query, nullptr);
+            if (q.columns.size() != columns.size())
+                throw DatabaseError(q.columns.size() > columns.size() ? 913 : 947,
+                                    q.columns.size() > columns.size() ? QStringLiteral("too many values") : QStringLiteral("not enough values"));
+            QStringList values;
+            for (int i = 0; i < columns.size(); ++i)
+                values << columnValue(columns[i], Expr{QStringLiteral("\"q\".") + quoted(q.columns[i].name), q.columns[i].type});
+            sql += QStringLiteral("SELECT %1 FROM (%2) AS \"q\"").arg(values.join(QStringLiteral(", ")), q.sql);
+        } else {
+            if (st.values.size() != size_t(columns.size()))
+                throw DatabaseError(st.values.size() > size_t(columns.size()) ? 913 : 947,
+                                    st.values.size() > size_t(columns.size()) ? QStringLiteral("too many values") : QStringLiteral("not enough values"));
+            QStringList values;
+            Scope none;
+            for (int i = 0; i < columns.size(); ++i)
+                values << columnValue(columns[i], expr(*st.values[i], none));
+            sql += QStringLiteral("VALUES (%1)").arg(values.join(QStringLiteral(", ")));
+        }
+        out.sql << sql;
+        return;
+    }
+    const QString target2 = quoted(table->name) + QStringLiteral(" AS ") + quoted(source.sqlAlias);
+    QString sql;
+    if (st.kind == Statement::Kind::Update) {
+        QStringList sets;
+        for (const Assignment& a : st.assignments)
+            sets << quoted(a.column) + QStringLiteral(" = ") + columnValue(a.column, expr(*a.value, scope));
+        sql = QStringLiteral("UPDATE %1 SET %2").arg(target2, sets.join(QStringLiteral(", ")));
+    } else {
+        sql = QStringLiteral("DELETE FROM %1").arg(target2);
+    }
+    if (st.where) {
+        if (hasMarker(*st.where))
+            throw DatabaseError(1719, QStringLiteral("outer join operator (+) not allowed here"));
+        sql += QStringLiteral(" WHERE ") + expr(*st.where, scope).sql;
+    }
+    out.sql << sql;
+}
+
+} // namespace phmap::standin

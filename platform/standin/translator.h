@@ -1,0 +1,79 @@
+#pragma once
+// Rewrites one statement of the Oracle dialect the module speaks into SQLite, keeping Oracle's
+// meaning: names are resolved here against the catalog (so an unknown object fails as the server
+// fails, 942/904), old-style (+) outer joins become LEFT JOINs ordered so every ON refers only to
+// tables on its left, DECODE compares NULL equal to NULL, '' is NULL, || and the other text
+// functions go to the server's own SQL functions (registered by OracleFunctions) that follow
+// Oracle's NULL and conversion rules, and every result column gets the name and type the server
+// would report. Anything outside the supported dialect fails with DatabaseError 900 naming it.
+//
+// A Translator holds the catalog and the session user (for unqualified names); it keeps no state
+// between statements and is cheap to use; the session caches its results per statement text.
+#include "platform/standin/catalog.h"
+#include "platform/standin/syntax_tree.h"
+#include "platform/standin/translation.h"
+
+#include <QHash>
+
+namespace phmap::standin {
+
+class Translator {
+public:
+    Translator(const Catalog& catalog, const QString& user);
+    Translation translate(const QString& statement);
+
+private:
+    struct Source {
+        QString name;       ///< the name statements use: the alias, or the table's own name
+        QString tableName;  ///< "SCHEMA.NAME" for a table
+        bool aliased = false;
+        QString sqlAlias;
+        QString sqlFrom;    ///< table or subquery text
+        QList<ResultColumn> columns;
+    };
+    struct Scope {
+        std::vector<Source> sources;
+        const Scope* parent = nullptr;
+        const QList<ResultColumn>* outputs = nullptr;  ///< select list, for ORDER BY names
+    };
+    struct Expr {
+        QString sql;
+        SqlType type;
+    };
+    struct QueryText {
+        QString sql;
+        QList<ResultColumn> columns;
+    };
+
+    QueryText translateQuery(const Query& query, const Scope* parent);
+    QueryText translateBlock(const Query& query, const Scope* parent, bool compound);
+    Source makeSource(const FromItem& item, const Scope* parent);
+    void translateDml(const Statement& st, Translation& out);
+    void translateCallBlock(const Statement& st, Translation& out);
+
+    Expr expr(const Node& node, const Scope& scope);
+    Expr column(const Node& node, const Scope& scope);
+    Expr call(const Node& node, const Scope& scope);
+    Expr routine(const Node& node, const Scope& scope, const QString& qualifiedName);
+    Expr compare(const Expr& a, const QString& op, const Expr& b);
+    Expr decode(const Node& node, const Scope& scope);
+    QString windowClause(const Node& node, const Scope& scope);
+    QString orderList(const std::vector<OrderItem>& items, const Scope& scope, bool useOutputs, bool compound);
+    QString bind(const QString& name);
+    void gate(Translation::GateKind kind, const QString& object);
+
+    static Expr toNumber(const Expr& e);
+    static Expr toText(const Expr& e);
+    static Expr toDate(const Expr& e);
+    static Expr convertTo(const Expr& e, SqlType::Kind kind);
+    static QString quoted(const QString& identifier);
+
+    const Catalog& m_catalog;
+    QString m_user;
+    QStringList m_binds;
+    int m_aliasCounter = 0;
+    Translation::GateKind m_gateKind = Translation::GateKind::None;
+    QString m_gatedObject;
+};
+
+} // namespace phmap::standin
