@@ -1,0 +1,98 @@
+// What leaves the page model: a PDF whose text can be read back in reading order with its fonts
+// embedded, and PNG pages.
+#include "platform/base/error.h"
+#include "platform/report/data_text.h"
+#include "platform/report/label.h"
+#include "platform/report/memory_pipeline.h"
+#include "platform/report/report_output.h"
+#include "platform/report/shape.h"
+#include "report_test_support.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace phmap::report;
+using namespace phmap::report::testing;
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class SmallReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        report.setPipeline(&master);
+        master.setRows({QStringLiteral("LOTE"), QStringLiteral("PH")},
+                       {{12, 5.81}, {13, 6.02}, {14, 5.47}});
+        report.pageHeader().setHeightUm(mm(20));
+        report.pageHeader().addLabel(QStringLiteral("Checagem de pH das Carcaças"), QRect(0, 0, mm(197), mm(8)),
+                                     reportFont(14, true), Qt::AlignHCenter);
+        report.detail().setHeightUm(mm(5));
+        report.detail().addShape(QRect(0, 0, mm(60), mm(5)));
+        report.detail().addDataText(QStringLiteral("LOTE"), QRect(0, 0, mm(20), mm(5)), reportFont(7), Qt::AlignRight);
+        report.detail()
+            .addDataText(QStringLiteral("PH"), QRect(mm(20), 0, mm(20), mm(5)), reportFont(7), Qt::AlignRight)
+            ->setDisplayFormat(QStringLiteral("#,0.00;-#,0.00"));
+        report.pageFooter().setHeightUm(mm(5));
+        report.pageFooter().addSystemVariable(SystemVariable::Kind::PageDescription, QRect(mm(150), 0, mm(47), mm(5)),
+                                              reportFont(8), Qt::AlignRight);
+    }
+    Report report;
+    MemoryPipeline master;
+    QTemporaryDir dir;
+};
+
+TEST_F(SmallReport, shouldWriteAPdfWhoseTextReadsBackInOrder)
+{
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    ReportOutput::writePdf(report.produce(), path);
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the file";
+    qsizetype at = 0;
+    for (const QString& expected : {QStringLiteral("Checagem de pH das Carcaças"), QStringLiteral("12"),
+                                    QStringLiteral("5,81"), QStringLiteral("13"), QStringLiteral("6,02"),
+                                    QStringLiteral("14"), QStringLiteral("5,47"), QStringLiteral("Página 1 de 1")}) {
+        const qsizetype found = text.indexOf(expected, at);
+        ASSERT_GE(found, 0) << expected.toStdString() << " missing after position " << at << " in\n"
+                            << text.toStdString();
+        at = found + expected.size();
+    }
+    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("Liberation")) && fonts.contains(QStringLiteral(" yes ")))
+        << fonts.toStdString();
+}
+
+TEST_F(SmallReport, shouldRenderAPageAsAnImageAtTheAskedResolution)
+{
+    const QImage image = ReportOutput::renderPage(report.produce(), 0, 72);
+    EXPECT_EQ(image.size(), QSize(596, 842)); // A4 at 72 dpi, rounded up
+    const QString path = dir.filePath(QStringLiteral("page.png"));
+    ReportOutput::writePng(report.document(), 0, path, 50);
+    EXPECT_FALSE(QImage(path).isNull());
+    // The framed cells leave black ink where the first detail's outline runs.
+    const QImage big = ReportOutput::renderPage(report.document(), 0, 300);
+    const QPoint corner(qRound(6.35 / 25.4 * 300) + 20, qRound((6.35 + 20) / 25.4 * 300));
+    EXPECT_LT(qGray(big.pixel(corner)), 128);
+}
+
+TEST_F(SmallReport, shouldRefuseAPdfItCannotWrite)
+{
+    EXPECT_THROW(ReportOutput::writePdf(report.produce(), dir.filePath(QStringLiteral("no/such/folder/x.pdf"))),
+                 phmap::IoError);
+}
+
+TEST(ReportOutputFile, shouldOfferReportPdfInTheDocumentsFolder)
+{
+    EXPECT_TRUE(ReportOutput::defaultPrintFileName().endsWith(QStringLiteral("/Report.pdf")));
+}
+
+} // namespace

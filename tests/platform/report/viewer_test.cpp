@@ -1,0 +1,124 @@
+// The page viewer: zoom rules, navigation, notifications and the busy state.
+#include "platform/report/memory_pipeline.h"
+#include "platform/report/viewer.h"
+#include "report_test_support.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace phmap::report;
+using namespace phmap::report::testing;
+
+namespace {
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        useSmallPage(report);
+        QList<QVariantList> rows;
+        for (int i = 0; i < 20; ++i)
+            rows << QVariantList{i};
+        master.setRows({QStringLiteral("N")}, rows);
+        report.setPipeline(&master);
+        report.detail().setHeightUm(mm(10));
+        report.detail().addDataText(QStringLiteral("N"), QRect(0, 0, mm(20), mm(5)));
+        viewer.resize(400, 300);
+        viewer.setReport(&report);
+    }
+    Report report;
+    MemoryPipeline master;
+    Viewer viewer;
+};
+
+TEST_F(ViewerTest, shouldShowTheFirstPageOnceTheReportIsProduced)
+{
+    QSignalSpy pages(&viewer, &Viewer::pageChanged);
+    QSignalSpy statuses(&viewer, &Viewer::statusChanged);
+    EXPECT_EQ(viewer.absolutePageNo(), 0);
+    report.printToDevices();
+    EXPECT_EQ(viewer.pageCount(), 3);
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    ASSERT_EQ(pages.count(), 1);
+    EXPECT_EQ(pages.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(viewer.status(), QStringLiteral("Página 1 de 3"));
+    EXPECT_GE(statuses.count(), 2) << "one while producing, one when done";
+}
+
+TEST_F(ViewerTest, shouldNavigateAndIgnoreAJumpToThePageShown)
+{
+    report.printToDevices();
+    QSignalSpy pages(&viewer, &Viewer::pageChanged);
+    viewer.nextPage();
+    EXPECT_EQ(viewer.absolutePageNo(), 2);
+    viewer.gotoPage(2);
+    EXPECT_EQ(pages.count(), 1) << "no notification for the page already shown";
+    viewer.lastPage();
+    EXPECT_EQ(viewer.absolutePageNo(), 3);
+    viewer.nextPage();
+    EXPECT_EQ(pages.count(), 2) << "nothing after the last page";
+    viewer.gotoPage(-4);
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    viewer.gotoPage(99);
+    EXPECT_EQ(viewer.absolutePageNo(), 3);
+    viewer.priorPage();
+    viewer.firstPage();
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_EQ(viewer.status(), QStringLiteral("Página 1 de 3"));
+}
+
+TEST_F(ViewerTest, shouldIgnoreNavigationWhileBusy)
+{
+    report.printToDevices();
+    viewer.lastPage();
+    bool busySeen = false;
+    int pageSeen = -1;
+    report.detail().setBeforePrint([&] {
+        busySeen = viewer.isBusy();
+        viewer.firstPage();
+        pageSeen = viewer.absolutePageNo();
+    });
+    report.printToDevices();
+    EXPECT_TRUE(busySeen);
+    EXPECT_EQ(pageSeen, 0);
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+}
+
+struct ZoomCase {
+    const char* name;
+    int requested;
+    int applied;
+};
+
+class ViewerZoom : public ViewerTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ViewerZoom, shouldBringPercentagesIntoRange)
+{
+    viewer.setZoomPercentage(GetParam().requested);
+    EXPECT_EQ(viewer.zoomSetting(), Viewer::ZoomSetting::Percentage);
+    EXPECT_EQ(viewer.zoomPercentage(), GetParam().applied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Percentages, ViewerZoom,
+                         ::testing::Values(ZoomCase{"tenIsRaisedTo25", 10, 25}, ZoomCase{"lowestKept", 25, 25},
+                                           ZoomCase{"normal", 100, 100}, ZoomCase{"highestKept", 250, 250},
+                                           ZoomCase{"tooLargeIsLoweredTo250", 400, 250}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewerTest, shouldFitThePageWidthAndScrollAtLargeZoom)
+{
+    report.printToDevices();
+    viewer.setZoomSetting(Viewer::ZoomSetting::PageWidth);
+    const int inner = viewer.viewport()->width() - 2 * viewer.deadSpace();
+    EXPECT_NEAR(viewer.scale() * mm(100), inner, 1.0);
+    viewer.setZoomSetting(Viewer::ZoomSetting::WholePage);
+    EXPECT_LE(viewer.scale() * mm(100), viewer.viewport()->height() - 2 * viewer.deadSpace() + 1);
+    viewer.setZoomPercentage(250);
+    EXPECT_GT(viewer.verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(viewer.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(viewer.verticalScrollBar()->singleStep(), 0);
+    viewer.grab(); // paints without a fault
+}
+
+} // namespace
