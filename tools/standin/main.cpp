@@ -1,0 +1,301 @@
+// phmap-standin: creates and fills embedded server databases, adds users, and runs any statement
+// of the server's dialect through a full session, printing the rows as tab-separated text.
+#include "platform/base/error.h"
+#include "platform/standin/database.h"
+#include "platform/standin/demo_data.h"
+#include "platform/standin/number_text.h"
+#include "platform/standin/session.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace phmap;
+using namespace phmap::standin;
+
+namespace {
+
+const char* const kUsage = R"(Usage:
+  phmap-standin create FILE --role-password PW [--demo] [--seed N] [--half-carcasses N] [--date YYYY-MM-DD]
+      Creates a database file (never overwrites one) with every table of the schema and the role
+      ZUNTA_USER protected by PW. With --demo it is filled with a generated slaughter day
+      (seed 1 and 2000 half carcasses unless given; --half-carcasses 10000 is a large plant's day
+      in about 30 chambers; the day is today unless --date is given) and gets demo users:
+        ZUNTA      password ZUNTA      companies 1 and 2
+        OPERADOR   password OPERADOR   company 2
+        VISITANTE  password VISITANTE  no company
+      These are demo accounts on a demo file, not secrets. The role password is never stored in
+      clear and never printed.
+  phmap-standin user FILE NAME PASSWORD [--companies 1,2,...]
+      Adds a user with the role ZUNTA_USER and the given companies granted.
+  phmap-standin sql FILE --user U --password P [--role-password PW] [--company N]
+                [--bind NAME=float:V|int:V|date:YYYY-MM-DD|text:V ...] STATEMENT
+      Logs on, enables the role and runs BEGIN ZUNTA.SET_NLS_PARAMETERS; END; when a role password
+      is given, selects the company when given, runs STATEMENT and prints a header line of the
+      column names, then one line per row, tab-separated: NULL is an empty field, numbers plain
+      decimal with a full stop, dates YYYY-MM-DD HH:MM:SS. Errors go to stderr, exit code 1.
+  phmap-standin clock FILE (--pin "YYYY-MM-DD HH:MM:SS" | --offset SECONDS | --release)
+      Pins or moves the server clock (SYSDATE) for tests and demos.
+  phmap-standin fail FILE N [--code C]
+      Makes the N-th statement run on FILE from now on fail with ORA-C (default 3113).
+)";
+
+[[noreturn]] void usage(const QString& problem)
+{
+    QTextStream err(stderr);
+    err << "phmap-standin: " << problem << "\n\n" << kUsage;
+    err.flush();
+    std::exit(2);
+}
+
+struct Arguments {
+    QStringList positional;
+    QMultiMap<QString, QString> options;
+    QStringList flags;
+};
+
+Arguments parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions)
+{
+    Arguments a;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& s = args[i];
+        if (valueOptions.contains(s)) {
+            if (i + 1 >= args.size())
+                usage(QStringLiteral("%1 needs a value").arg(s));
+            a.options.insert(s, args[++i]);
+        } else if (flagOptions.contains(s)) {
+            a.flags << s;
+        } else if (s.startsWith(QStringLiteral("--")) && s.size() > 2) {
+            usage(QStringLiteral("unknown option %1").arg(s));
+        } else {
+            a.positional << s;
+        }
+    }
+    return a;
+}
+
+QList<double> companies(const QString& list)
+{
+    QList<double> out;
+    for (const QString& part : list.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double v = part.trimmed().toDouble(&ok);
+        if (!ok)
+            usage(QStringLiteral("%1 is not a company number").arg(part));
+        out << v;
+    }
+    return out;
+}
+
+Bind parseBind(const QString& spec)
+{
+    const int eq = spec.indexOf(u'=');
+    const int colon = spec.indexOf(u':', eq + 1);
+    if (eq <= 0 || colon < 0)
+        usage(QStringLiteral("--bind %1: expected NAME=TYPE:VALUE").arg(spec));
+    Bind b;
+    b.name = spec.left(eq);
+    if (b.name.startsWith(u':'))
+        b.name.remove(0, 1);
+    const QString type = spec.mid(eq + 1, colon - eq - 1);
+    const QString value = spec.mid(colon + 1);
+    bool ok = true;
+    if (type == u"float")
+        b.value = value.toDouble(&ok);
+    else if (type == u"int")
+        b.value = value.toLongLong(&ok);
+    else if (type == u"date") {
+        const QDate d = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+        ok = d.isValid();
+        b.value = d;
+    } else if (type == u"text")
+        b.value = value;
+    else
+        usage(QStringLiteral("--bind %1: type must be float, int, date or text").arg(spec));
+    if (!ok)
+        usage(QStringLiteral("--bind %1: the value is not a %2").arg(spec, type));
+    return b;
+}
+
+QString cell(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return NumberText::plain(v.toDouble());
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(v.toByteArray().toHex().toUpper());
+    default:
+        return v.toString();
+    }
+}
+
+int runCreate(const QStringList& args)
+{
+    const Arguments a = parse(args, {QStringLiteral("--seed"), QStringLiteral("--half-carcasses"), QStringLiteral("--role-password"),
+                                     QStringLiteral("--date")},
+                              {QStringLiteral("--demo")});
+    if (a.positional.size() != 1)
+        usage(QStringLiteral("create needs exactly one FILE"));
+    const QString rolePassword = a.options.value(QStringLiteral("--role-password"));
+    if (rolePassword.isEmpty())
+        usage(QStringLiteral("create needs --role-password"));
+    const bool demo = a.flags.contains(QStringLiteral("--demo"));
+    if (!demo && (a.options.contains(QStringLiteral("--seed")) || a.options.contains(QStringLiteral("--half-carcasses"))))
+        usage(QStringLiteral("--seed and --half-carcasses go with --demo"));
+    DemoOptions options;
+    bool ok = true;
+    if (a.options.contains(QStringLiteral("--seed")))
+        options.seed = a.options.value(QStringLiteral("--seed")).toUInt(&ok);
+    if (ok && a.options.contains(QStringLiteral("--half-carcasses"))) {
+        options.halfCarcasses = a.options.value(QStringLiteral("--half-carcasses")).toInt(&ok);
+        ok = ok && options.halfCarcasses > 0;
+    }
+    if (!ok)
+        usage(QStringLiteral("--seed and --half-carcasses take positive whole numbers"));
+    if (a.options.contains(QStringLiteral("--date"))) {
+        options.slaughterDate = QDate::fromString(a.options.value(QStringLiteral("--date")), QStringLiteral("yyyy-MM-dd"));
+        if (!options.slaughterDate.isValid())
+            usage(QStringLiteral("--date takes YYYY-MM-DD"));
+    }
+    const QString file = a.positional[0];
+    Database::create(file, rolePassword);
+    if (demo) {
+        try {
+            DemoData::fill(file, options);
+            Database::addUser(file, QStringLiteral("ZUNTA"), QStringLiteral("ZUNTA"), {1, 2});
+            Database::addUser(file, QStringLiteral("OPERADOR"), QStringLiteral("OPERADOR"), {2});
+            Database::addUser(file, QStringLiteral("VISITANTE"), QStringLiteral("VISITANTE"), {});
+        } catch (...) {
+            QFile::remove(file);
+            throw;
+        }
+    }
+    return 0;
+}
+
+int runUser(const QStringList& args)
+{
+    const Arguments a = parse(args, {QStringLiteral("--companies")}, {});
+    if (a.positional.size() != 3)
+        usage(QStringLiteral("user needs FILE NAME PASSWORD"));
+    Database::addUser(a.positional[0], a.positional[1], a.positional[2], companies(a.options.value(QStringLiteral("--companies"))));
+    return 0;
+}
+
+int runSql(const QStringList& args)
+{
+    const Arguments a = parse(args, {QStringLiteral("--user"), QStringLiteral("--password"), QStringLiteral("--role-password"),
+                                     QStringLiteral("--company"), QStringLiteral("--bind")},
+                              {});
+    if (a.positional.size() != 2)
+        usage(QStringLiteral("sql needs FILE and one STATEMENT"));
+    if (!a.options.contains(QStringLiteral("--user")) || !a.options.contains(QStringLiteral("--password")))
+        usage(QStringLiteral("sql needs --user and --password"));
+    QList<Bind> binds;
+    const QStringList specs = a.options.values(QStringLiteral("--bind"));
+    for (auto it = specs.crbegin(); it != specs.crend(); ++it)  // values() lists the last first
+        binds << parseBind(*it);
+    auto session = Session::open(a.positional[0], a.options.value(QStringLiteral("--user")), a.options.value(QStringLiteral("--password")));
+    if (a.options.contains(QStringLiteral("--role-password"))) {
+        session->execute(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY ") + a.options.value(QStringLiteral("--role-password")), {});
+        session->execute(QStringLiteral("BEGIN ZUNTA.SET_NLS_PARAMETERS; END;"), {});
+    }
+    if (a.options.contains(QStringLiteral("--company"))) {
+        bool ok = false;
+        const double company = a.options.value(QStringLiteral("--company")).toDouble(&ok);
+        if (!ok)
+            usage(QStringLiteral("--company takes a number"));
+        session->execute(QStringLiteral("BEGIN ZUNTA.PKG_ZUNTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), company}});
+    }
+    const Result result = session->execute(a.positional[1], binds);
+    QTextStream out(stdout);
+    if (!result.columns.isEmpty()) {
+        QStringList header;
+        for (const Column& c : result.columns)
+            header << c.name;
+        out << header.join(u'\t') << '\n';
+        for (const QVariantList& row : result.rows) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << cell(v);
+            out << cells.join(u'\t') << '\n';
+        }
+    } else {
+        out << result.rowsAffected << " row(s) affected\n";
+    }
+    return 0;
+}
+
+int runClock(const QStringList& args)
+{
+    const Arguments a = parse(args, {QStringLiteral("--pin"), QStringLiteral("--offset")}, {QStringLiteral("--release")});
+    if (a.positional.size() != 1)
+        usage(QStringLiteral("clock needs exactly one FILE"));
+    if (a.options.contains(QStringLiteral("--pin"))) {
+        const QDateTime at = QDateTime::fromString(a.options.value(QStringLiteral("--pin")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!at.isValid())
+            usage(QStringLiteral("--pin takes \"YYYY-MM-DD HH:MM:SS\""));
+        Database::pinClock(a.positional[0], at);
+    } else if (a.options.contains(QStringLiteral("--offset"))) {
+        bool ok = false;
+        const qint64 seconds = a.options.value(QStringLiteral("--offset")).toLongLong(&ok);
+        if (!ok)
+            usage(QStringLiteral("--offset takes whole seconds"));
+        Database::offsetClock(a.positional[0], seconds);
+    } else if (a.flags.contains(QStringLiteral("--release"))) {
+        Database::releaseClock(a.positional[0]);
+    } else {
+        usage(QStringLiteral("clock needs --pin, --offset or --release"));
+    }
+    return 0;
+}
+
+int runFail(const QStringList& args)
+{
+    const Arguments a = parse(args, {QStringLiteral("--code")}, {});
+    bool ok = a.positional.size() == 2;
+    const int n = ok ? a.positional[1].toInt(&ok) : 0;
+    if (!ok || n < 1)
+        usage(QStringLiteral("fail needs FILE and a statement number from 1"));
+    const int code = a.options.contains(QStringLiteral("--code")) ? a.options.value(QStringLiteral("--code")).toInt(&ok) : 3113;
+    if (!ok)
+        usage(QStringLiteral("--code takes a number"));
+    Database::failStatement(a.positional[0], n, code);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == u"--help" || args[0] == u"-h") {
+        QTextStream(stdout) << kUsage;
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    try {
+        if (command == u"create")
+            return runCreate(args);
+        if (command == u"user")
+            return runUser(args);
+        if (command == u"sql")
+            return runSql(args);
+        if (command == u"clock")
+            return runClock(args);
+        if (command == u"fail")
+            return runFail(args);
+        usage(QStringLiteral("unknown command %1").arg(command));
+    } catch (const std::exception& e) {
+        QTextStream err(stderr);
+        err << QString::fromUtf8(e.what()) << '\n';
+        return 1;
+    }
+}
