@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 #include <cmath>
 
 namespace phmap::data {
@@ -93,7 +94,8 @@ QVariant coerce(const QString& name, ParamType type, const QVariant& v)
 } // namespace
 
 struct Query::Private {
-    Connection* connection = nullptr;
+    // Guarded: a query outliving its connection reports "Connection not set" instead of crashing.
+    QPointer<Connection> connection;
     QStringList lines;
     QList<Param> params;
     QHash<QString, ParamType> declared;  // by lower-case name
@@ -260,14 +262,14 @@ Connection& connectionOrThrow(Connection* c, const QObject* owner)
 
 void Query::doOpen()
 {
-    Connection& c = connectionOrThrow(d->connection, this);
+    Connection& c = connectionOrThrow(d->connection.data(), this);
     FetchResult result = c.execute(text(), bindsOf(d->params, this));
     setData(result.fields, std::move(result.rows));
 }
 
 qint64 Query::execute()
 {
-    Connection& c = connectionOrThrow(d->connection, this);
+    Connection& c = connectionOrThrow(d->connection.data(), this);
     return c.execute(text(), bindsOf(d->params, this)).rowsAffected;
 }
 

@@ -228,6 +228,11 @@ TEST_F(QueryFixture, closedOrMissingConnectionIsAnError)
     Query orphan;
     orphan.setSql({"select 1 from dual"});
     EXPECT_THROW(orphan.execute(), phmap::Error);
+    auto shortLived = std::make_unique<Connection>(QStringLiteral("OracleConnection"));
+    Query outliving(shortLived.get());
+    outliving.setSql({"select 1 from dual"});
+    shortLived.reset();
+    EXPECT_THROW(outliving.execute(), phmap::Error);
 }
 
 TEST_F(QueryFixture, executeReturnsRowsAffected)
