@@ -1,0 +1,244 @@
+// phmap-render: the pH registration map without a screen. It connects as the module does (the
+// host's connection parameter block, the module's settings for the role password), makes the
+// choices the selection screen would make by default unless told otherwise, and writes the pages
+// to a PDF, to one PNG per page, or to the default printer. Any failure prints one line to stderr
+// and exits with status 1.
+#include "module/parameter_block.h"
+#include "platform/base/error.h"
+#include "platform/base/format_settings.h"
+#include "platform/data/connection.h"
+#include "platform/data/query.h"
+#include "platform/report/document.h"
+#include "platform/report/page_painter.h"
+#include "platform/report/report.h"
+#include "reports/ph_map/emission_date_setting.h"
+#include "reports/ph_map/ph_map_report.h"
+#include "reports/ph_map/report_datasets.h"
+#include "session/global_library.h"
+#include "session/shared_lookups.h"
+#include "tools/render/render_options.h"
+#include "tools/render/render_owner.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace phmap {
+namespace {
+
+void say(const QString& text)
+{
+    std::fputs(qPrintable(text + u'\n'), stderr);
+}
+
+// The row of an open list dataset whose key field holds `key`, or -1.
+int findRow(data::Dataset& dataset, const QString& keyField, double key)
+{
+    for (dataset.first(); !dataset.eof(); dataset.next()) {
+        if (dataset.fieldByName(keyField).asFloat() == key)
+            return dataset.recNo();
+        if (dataset.recNo() == dataset.recordCount() - 1)
+            break;
+    }
+    return -1;
+}
+
+QPageLayout a4Layout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+void paintPages(const report::Document& document, QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw IoError(u"cannot start painting on the output device"_s);
+    const report::PagePainter pagePainter(document);
+    const qreal scale = report::PagePainter::scaleFor(device);
+    for (int page = 0; page < document.pageCount(); ++page) {
+        if (page > 0 && !device.newPage())
+            throw IoError(u"cannot start page %1 on the output device"_s.arg(page + 1));
+        pagePainter.paint(painter, page, scale);
+    }
+    if (!painter.end())
+        throw IoError(u"cannot finish the output"_s);
+}
+
+void writePdf(const report::Document& document, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setPageLayout(a4Layout());
+    writer.setResolution(300);
+    writer.setTitle(u"Report"_s);
+    writer.setCreator(u"phmap-render"_s);
+    paintPages(document, writer);
+    if (!QFileInfo(path).isFile())
+        throw IoError(u"cannot write %1"_s.arg(path));
+}
+
+void writePngs(const report::Document& document, const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw IoError(u"cannot create the folder %1"_s.arg(folder));
+    const report::PagePainter pagePainter(document);
+    const QSize pageUm = document.pageSizeUm();
+    constexpr qreal Dpi = 150;
+    const qreal scale = Dpi / 25400.0;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        QImage image(qRound(pageUm.width() * scale), qRound(pageUm.height() * scale), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(Dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(Dpi / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            pagePainter.paint(painter, page, scale);
+        }
+        const QString path = QDir(folder).filePath(u"page-%1.png"_s.arg(page + 1, 3, 10, QChar(u'0')));
+        if (!image.save(path, "PNG"))
+            throw IoError(u"cannot write %1"_s.arg(path));
+    }
+}
+
+void print(const report::Document& document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(u"Report"_s);
+    printer.setPageLayout(a4Layout());
+    printer.setFullPage(true);
+    if (!printer.isValid())
+        throw Error(u"no printer is available"_s);
+    paintPages(document, printer);
+}
+
+int run(const RenderOptions& options)
+{
+    QFile blockFile(options.blockFile);
+    if (!blockFile.open(QIODevice::ReadOnly))
+        throw Error(u"cannot read the parameter block %1: %2"_s.arg(options.blockFile, blockFile.errorString()));
+    // The host hands the block as NUL-terminated 8-bit text; a QByteArray is NUL-terminated too.
+    const QByteArray blockBytes = blockFile.readAll();
+    const ParameterBlock parameters = ParameterBlock::fromNulTerminated(blockBytes.constData());
+    if (parameters.serverName().isEmpty())
+        throw Error(u"the parameter block %1 names no SERVER NAME"_s.arg(options.blockFile));
+    if (!options.configFile.isEmpty()) {
+        if (!QFileInfo(options.configFile).isFile())
+            throw Error(u"the settings file %1 does not exist"_s.arg(options.configFile));
+        qputenv("PHMAP_CONFIG", QFile::encodeName(options.configFile));
+    }
+
+    // The session module as the module's start routine creates it, and the connection as
+    // DBSyncXE opens it (the session set-up runs inside open()).
+    TGlobal_Library library;
+    Global_Library = &library;
+    struct Reset {
+        ~Reset() { Global_Library = nullptr; }
+    } reset;
+    data::Connection& connection = *library.DBXConnection;
+    connection.setDatabase(parameters.serverName());
+    connection.setUserName(parameters.userName());
+    connection.setPassword(parameters.password());
+    connection.setParam(u"DEFAULT COMPANY"_s, parameters.defaultCompany());
+    connection.open();
+    if (options.company)
+        library.SetEmpresa(*options.company);
+
+    ReportDatasets datasets(&connection);
+
+    // The production line: the one asked for, or the first the selection screen lists.
+    datasets.openLines();
+    data::ClientDataset& lines = datasets.cdsLinhaProducao();
+    double lineId = 0;
+    if (options.line) {
+        if (findRow(lines, u"ID_LINHA_PRODUCAO"_s, *options.line) < 0)
+            throw Error(u"unknown production line %1 (not among the active lines this user may use)"_s
+                            .arg(*options.line));
+        lineId = *options.line;
+    } else if (!lines.isEmpty()) {
+        lines.first();
+        lineId = lines.fieldByName(u"ID_LINHA_PRODUCAO"_s).asFloat();
+    } else {
+        say(u"phmap-render: no production line is available; the report will have no rows"_s);
+    }
+    const double company = lines.isEmpty() ? 0 : lines.fieldByName(u"CODIGO_EMPRESA"_s).asFloat();
+    const bool imprimiDataEmissao = EmissionDateSetting::read(connection, company);
+
+    // The destination, when the status is judged for one.
+    datasets.openDestinations();
+    QString destinationDescription;
+    if (options.destination) {
+        data::ClientDataset& destinations = datasets.cdsDestino();
+        if (findRow(destinations, u"ID_DESTINO_ABATE"_s, *options.destination) < 0)
+            throw Error(u"unknown destination %1 (not a slaughter destination of type D)"_s.arg(*options.destination));
+        destinationDescription = destinations.fieldByName(u"DESCRICAO"_s).asString();
+    }
+
+    RenderOwner owner(options.situation, options.destination.value_or(0), imprimiDataEmissao);
+    PhMapReport report(datasets, owner);
+    report.setLogoSource([] { return LogotipoEmpresa().value_or(QImage()); });
+
+    // The steps of a preview or print run, in the selection screen's order.
+    report.setSignaturesVisible(options.signatures);
+    datasets.openMaster(lineId, options.date.value_or(QDate::currentDate()), options.situation,
+                        options.destination.value_or(0));
+    report.setStatusCaption(PhMapReport::statusCaption(options.destination.has_value(), destinationDescription));
+    report.report().setDeviceType(options.output == RenderOptions::Output::Printer ? report::Report::PrinterDevice
+                                                                                  : report::Report::ScreenDevice);
+    const report::Document& document = report.report().produce();
+    if (!report.report().hasDocument())
+        throw Error(u"the report produced no pages"_s);
+
+    switch (options.output) {
+    case RenderOptions::Output::Pdf:
+        writePdf(document, options.outputPath);
+        break;
+    case RenderOptions::Output::Png:
+        writePngs(document, options.outputPath);
+        break;
+    case RenderOptions::Output::Printer:
+        print(document);
+        break;
+    }
+    say(u"phmap-render: %1 page(s)"_s.arg(document.pageCount()));
+    return 0;
+}
+
+} // namespace
+} // namespace phmap
+
+int main(int argc, char** argv)
+{
+    // Without a display the pages are still laid out and painted: Qt's offscreen platform suffices.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    phmap::FormatSettings::setShortDatePattern(u"dd/mm/yyyy"_s);
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    try {
+        const phmap::RenderOptions options = phmap::RenderOptions::parse(arguments);
+        if (options.help) {
+            std::fputs(qPrintable(phmap::RenderOptions::usage()), stdout);
+            return 0;
+        }
+        return phmap::run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "phmap-render: %s\n", e.what());
+        if (dynamic_cast<const phmap::Error*>(&e) == nullptr || arguments.isEmpty())
+            std::fputs("run phmap-render --help for the options\n", stderr);
+        return 1;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of phmap-render, read into plain values so the tool's checks can be tested
+// without a database. parse() throws phmap::Error with a message meant for the user (the tool
+// prints it and exits with status 1); "--help" sets `help` and nothing else is checked.
+//
+//   phmap-render --block FILE [--config FILE] [--company CODE] [--line ID] [--date YYYY-MM-DD]
+//                [--situation 0|1|2] [--destination ID] [--signatures]
+//                (--pdf FILE | --png DIR | --print)
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace phmap {
+
+class RenderOptions {
+public:
+    enum class Output { Pdf, Png, Printer };
+
+    /// Reads the arguments after the program name.
+    static RenderOptions parse(const QStringList& arguments);
+    static QString usage();
+
+    bool help = false;
+    QString blockFile;                 ///< the connection parameter block, as the host hands it
+    QString configFile;                ///< settings file with [Session] RolePassword=; empty: the module's default
+    std::optional<double> company;     ///< company selected after connecting
+    std::optional<double> line;        ///< empty: the line the selection screen would preselect
+    std::optional<QDate> date;         ///< empty: today
+    int situation = 2;                 ///< 0 "Conforme", 1 "Não Conforme", 2 "Todas"
+    std::optional<double> destination; ///< empty: status judged by origin
+    bool signatures = false;
+    Output output = Output::Pdf;
+    QString outputPath;                ///< PDF file or PNG folder
+};
+
+} // namespace phmap
