@@ -28,17 +28,35 @@ void PagePainter::paint(QPainter& painter, int pageIndex, qreal scale) const
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(scale, scale);
+    // Every pen or brush change costs the PDF and print engines a new graphics state, and a
+    // page repeats the same few; set them only when they differ from the last item's.
     int currentFont = -1;
+    QPen currentPen(Qt::NoPen);
+    QBrush currentBrush(Qt::NoBrush);
+    painter.setPen(currentPen);
+    painter.setBrush(currentBrush);
+    auto usePen = [&](const QPen& pen) {
+        if (pen != currentPen) {
+            currentPen = pen;
+            painter.setPen(pen);
+        }
+    };
+    auto useBrush = [&](const QBrush& brush) {
+        if (brush != currentBrush) {
+            currentBrush = brush;
+            painter.setBrush(brush);
+        }
+    };
     for (const PageItem& item : m_document.page(pageIndex).items) {
         const QRectF r(item.rectUm);
         switch (item.kind) {
         case ItemKind::Rect:
-            painter.setBrush(item.filled ? QBrush(QColor::fromRgba(item.fill)) : QBrush(Qt::NoBrush));
-            painter.setPen(item.outlined ? QPen(QColor::fromRgba(item.color), item.penWidthUm) : QPen(Qt::NoPen));
+            useBrush(item.filled ? QBrush(QColor::fromRgba(item.fill)) : QBrush(Qt::NoBrush));
+            usePen(item.outlined ? QPen(QColor::fromRgba(item.color), item.penWidthUm) : QPen(Qt::NoPen));
             painter.drawRect(r);
             break;
         case ItemKind::Line:
-            painter.setPen(QPen(QColor::fromRgba(item.color), item.penWidthUm, Qt::SolidLine, Qt::FlatCap));
+            usePen(QPen(QColor::fromRgba(item.color), item.penWidthUm, Qt::SolidLine, Qt::FlatCap));
             painter.drawLine(r.topLeft(), QPointF(r.left() + item.rectUm.width(), r.top() + item.rectUm.height()));
             break;
         case ItemKind::Image:
@@ -65,7 +83,7 @@ void PagePainter::paint(QPainter& painter, int pageIndex, qreal scale) const
                 baseline = r.bottom() - fm.descent();
             else if (a & Qt::AlignVCenter)
                 baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
-            painter.setPen(QColor::fromRgba(item.color));
+            usePen(QPen(QColor::fromRgba(item.color)));
             painter.drawText(QPointF(x, baseline), item.text);
             break;
         }
