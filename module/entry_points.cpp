@@ -6,7 +6,6 @@
 #include "module/module_application.h"
 #include "module/parameter_block.h"
 #include "platform/base/error.h"
-#include "platform/data/dataset.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
 #include "session/global_library.h"

@@ -1,6 +1,5 @@
 #include "session/global_library.h"
 
-#include "platform/data/dataset.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
 #include "session/log_writer.h"

@@ -1,7 +1,6 @@
 #include "session/shared_lookups.h"
 
 #include "platform/base/error.h"
-#include "platform/data/dataset.h"
 #include "platform/data/query.h"
 #include "session/bitmap_file.h"
 #include "session/global_library.h"
