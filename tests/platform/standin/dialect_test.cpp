@@ -1,0 +1,230 @@
+// The Oracle rules the module's statements rely on, one expression at a time, with the values
+// worked out by hand as the server gives them (session set up: the decimal character is a comma).
+#include "tests/platform/standin/standin_fixture.h"
+
+namespace phmap::standin::testing {
+namespace {
+
+struct ExpressionCase {
+    const char* name;
+    const char* expression;
+    const char* expected;  ///< "<null>" for NULL
+};
+
+class ExpressionTest : public StandinFixture, public ::testing::WithParamInterface<ExpressionCase> {};
+
+TEST_P(ExpressionTest, givesTheServersValue)
+{
+    EXPECT_EQ(scalar(QString::fromUtf8(GetParam().expression)), QString::fromUtf8(GetParam().expected));
+}
+
+const ExpressionCase kExpressions[] = {
+    {"decodeMatchesNullWithNull", "DECODE(NULL, NULL, 'igual', 'diferente')", "igual"},
+    {"decodeFallsToDefault", "DECODE(3, 1, 'um', 2, 'dois', 'outro')", "outro"},
+    {"decodeWithoutDefaultIsNull", "DECODE(3, 1, 'um')", "<null>"},
+    {"decodeSideCodeOfNullIsB", "DECODE(NULL, 1, 'A', 'B')", "B"},
+    {"concatenationSkipsNull", "'a' || NULL || 'b'", "ab"},
+    {"concatenationOfNullsIsNull", "NVL(NULL || '', 'nulo')", "nulo"},
+    {"emptyLiteralIsNull", "CASE WHEN '' IS NULL THEN 'nulo' ELSE 'texto' END", "nulo"},
+    {"emptyLiteralNeverEqualsItself", "CASE WHEN '' = '' THEN 'igual' ELSE 'desconhecido' END", "desconhecido"},
+    {"numberConcatenatedUsesDecimalComma", "'pH ' || 5.8", "pH 5,8"},
+    {"fractionHasNoLeadingZero", "'' || 0.5", ",5"},
+    {"wholeNumberHasNoDecimals", "'' || 6.0", "6"},
+    {"pictureZeroZeroLeavesSignBlank", "TO_CHAR(5,'00')", " 05"},
+    {"pictureFourDigits", "TO_CHAR(12,'0000')", " 0012"},
+    {"pictureNegative", "TO_CHAR(-5,'00')", "-05"},
+    {"pictureOverflowIsHashes", "TO_CHAR(123,'00')", "###"},
+    {"pictureNinesPadWithBlanks", "TO_CHAR(7,'999')", "   7"},
+    {"fillModeDecimalCharacter", "TO_CHAR(26.3,'FM999900D00')", "26,30"},
+    {"fillModeKeepsTwoIntegerDigits", "TO_CHAR(5,'FM999900D00')", "05,00"},
+    {"hoursAsHoursAndMinutes", "ZUNTA.HORAS(1 + 2.5/24)", "26.3"},
+    {"hoursRoundToTheMinute", "ZUNTA.HORAS(29/1440 + 59.6/86400)", "0.3"},
+    {"totalHoursText", "REPLACE(TO_CHAR(ZUNTA.HORAS(ZUNTA.DIFERENCA_DATA_HORA(SYSDATE + 1 + 2.5/24, SYSDATE)), 'FM999900D00'), ',', ':')", "26:30"},
+    {"dateDifferenceInDays", "ZUNTA.DIFERENCA_DATA_HORA(SYSDATE + 1.5, SYSDATE)", "1.5"},
+    {"upperConvertsAccentedLetters", "UPPER('ação é útil')", "AÇÃO É ÚTIL"},
+    {"lowerConvertsAccentedLetters", "LOWER('MATURAÇÃO')", "maturação"},
+    {"upperOfNumberUsesDecimalComma", "UPPER(5.8)", "5,8"},
+    {"likeIsCaseSensitive", "CASE WHEN 'Abc' LIKE 'a%' THEN 1 ELSE 0 END", "0"},
+    {"likeMatchesSameCase", "CASE WHEN 'Abc' LIKE 'A_c' THEN 1 ELSE 0 END", "1"},
+    {"likeAccentsAreLetters", "CASE WHEN 'MATURAÇÃO' LIKE '%ÇÃO' THEN 1 ELSE 0 END", "1"},
+    {"likeWithEscape", "CASE WHEN '10%' LIKE '10\\%' ESCAPE '\\' THEN 1 ELSE 0 END", "1"},
+    {"trimRemovesBlanks", "TRIM('  x y  ')", "x y"},
+    {"trimOfBlanksIsNull", "NVL(TRIM('   '), 'nulo')", "nulo"},
+    {"replaceWithNullRemoves", "REPLACE('a,b,c', ',')", "abc"},
+    {"replaceCommaByColon", "REPLACE('26,30', ',', ':')", "26:30"},
+    {"nvlTakesSecondWhenNull", "NVL(NULL, 3)", "3"},
+    {"divisionIsExact", "7/2", "3.5"},
+    {"textTakesPartInArithmetic", "'5,5' + 1", "6.5"},
+    {"comparisonConvertsTextToNumber", "CASE WHEN 10 > '9' THEN 1 ELSE 0 END", "1"},
+    {"nvlOfNumberAndNumericText", "NVL(NULL, 2) + 1", "3"},
+    {"caseWithoutMatchIsNull", "CASE WHEN 1 = 2 THEN 'x' END", "<null>"},
+    {"substrCountsFromOne", "SUBSTR('MATURAÇÃO', 7)", "ÇÃO"},
+    {"dualHasOneRow", "(SELECT COUNT(*) FROM DUAL)", "1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialect, ExpressionTest, ::testing::ValuesIn(kExpressions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StandinFixture, decimalCharacterIsAFullStopUntilTheNlsSetUp)
+{
+    auto plain = Session::open(m_path, QStringLiteral("zunta"), QStringLiteral("Segredo1"));
+    EXPECT_EQ(text(plain->execute(QStringLiteral("SELECT 'v=' || 5.25 X FROM DUAL"), {}).rows[0][0]), QStringLiteral("v=5.25"));
+    EXPECT_EQ(scalar(QStringLiteral("'v=' || 5.25")), QStringLiteral("v=5,25"));
+}
+
+TEST_F(StandinFixture, emptyTextBindIsNull)
+{
+    EXPECT_EQ(scalar(QStringLiteral("NVL(:v, 'nulo')"), {{QStringLiteral("V"), QString()}}), QStringLiteral("nulo"));
+    EXPECT_EQ(scalar(QStringLiteral("NVL(:v, 'nulo')"), {{QStringLiteral("v"), QStringLiteral("")}}), QStringLiteral("nulo"));
+    EXPECT_EQ(scalar(QStringLiteral("NVL(:v, 'nulo')"), {{QStringLiteral("v"), QStringLiteral(" ")}}), QStringLiteral(" "));
+}
+
+TEST_F(StandinFixture, bindNamesMatchWithoutCaseAndARepeatedNameIsOneBind)
+{
+    EXPECT_EQ(scalar(QStringLiteral(":Valor + :VALOR"), {{QStringLiteral("valor"), 2.5}}), QStringLiteral("5"));
+    EXPECT_EQ(errorCode(QStringLiteral("SELECT :a + :b X FROM DUAL"), {{QStringLiteral("a"), 1.0}}), 1008);
+}
+
+struct ErrorCase {
+    const char* name;
+    const char* statement;
+    int code;
+    const char* messagePart;  ///< the message names the construct
+};
+
+class ErrorTest : public StandinFixture, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorTest, failsWithTheServersError)
+{
+    QString message;
+    EXPECT_EQ(errorCode(QString::fromUtf8(GetParam().statement), {}, &message), GetParam().code) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().messagePart))) << message.toStdString();
+}
+
+const ErrorCase kErrors[] = {
+    {"unknownTable", "SELECT * FROM ZUNTA_PEC.NAO_EXISTE", 942, "table or view does not exist"},
+    {"internalTableIsUnreachable", "SELECT * FROM \"STANDIN$USER\"", 942, "does not exist"},
+    {"unknownColumn", "SELECT C.NADA FROM ZUNTA_MAT.CAMARA C", 904, "\"C\".\"NADA\""},
+    {"ambiguousColumn", "SELECT DESCRICAO FROM ZUNTA_MAT.CAMARA C, ZUNTA_PCP.LINHA_PRODUCAO L", 918, "ambiguously"},
+    {"invalidNumber", "SELECT '5x' + 1 X FROM DUAL", 1722, "invalid number"},
+    {"numberWithFullStopAfterNls", "SELECT '5.8' + 1 X FROM DUAL", 1722, "invalid number"},
+    {"divisionByZero", "SELECT 1/0 X FROM DUAL", 1476, "divisor"},
+    {"trailingSemicolon", "SELECT 1 X FROM DUAL;", 911, "invalid character"},
+    {"hierarchicalQuery", "SELECT 1 FROM DUAL CONNECT BY 1 = 1", 900, "CONNECT BY"},
+    {"withClause", "WITH a AS (SELECT 1 FROM DUAL) SELECT * FROM a", 900, "WITH"},
+    {"unsupportedFunction", "SELECT LISTAGG(DUMMY, ',') FROM DUAL", 900, "LISTAGG"},
+    {"unknownFunction", "SELECT SOUNDEX(DUMMY) FROM DUAL", 900, "SOUNDEX"},
+    {"rightJoin", "SELECT 1 FROM ZUNTA_MAT.CAMARA C RIGHT JOIN ZUNTA_PEC.DIA D ON 1 = 1", 900, "RIGHT JOIN"},
+    {"windowFrame", "SELECT COUNT(*) OVER (ORDER BY DUMMY ROWS 1 PRECEDING) FROM DUAL", 900, "window frame"},
+    {"outerJoinInsideOr",
+     "SELECT 1 FROM ZUNTA_MAT.CAMARA C, ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_CAMARA (+) = C.ID_CAMARA OR C.ID_CAMARA = 1",
+     1719, "OR"},
+    {"tableInnerToTwoTables",
+     "SELECT 1 FROM ZUNTA_MAT.CAMARA C, ZUNTA_PCP.LINHA_PRODUCAO L, ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA H"
+     " WHERE H.ID_CAMARA (+) = C.ID_CAMARA AND H.ID_LINHA_PRODUCAO (+) = L.ID_LINHA_PRODUCAO",
+     1417, "at most one"},
+    {"tablesOuterJoinedToEachOther",
+     "SELECT 1 FROM ZUNTA_MAT.CAMARA C, ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_CAMARA (+) = C.ID_CAMARA AND C.ID_CAMARA (+) = H.ID_CAMARA",
+     1416, "each other"},
+    {"procedureInAQuery", "SELECT ZUNTA.PKG_ZUNTA.SET_EMPRESA(1) FROM DUAL", 6553, "SET_EMPRESA"},
+    {"functionCalledAsProcedure", "BEGIN ZUNTA.HORAS(1); END;", 6550, "HORAS"},
+    {"unknownProcedure", "BEGIN ZUNTA.NAO_EXISTE; END;", 6550, "ZUNTA.NAO_EXISTE"},
+    {"rollbackIsRefused", "ROLLBACK", 900, "ROLLBACK"},
+    {"ddlIsRefused", "DROP TABLE ZUNTA_PEC.DIA", 900, "DROP"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialect, ErrorTest, ::testing::ValuesIn(kErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class JoinAndWindowTest : public StandinFixture {
+protected:
+    void SetUp() override
+    {
+        StandinFixture::SetUp();
+        for (const char* sql : {
+                 "INSERT INTO ZUNTA_FIS.EMPRESA (CODIGO_EMPRESA, SIF) VALUES (1, 'S1')",
+                 "INSERT INTO ZUNTA_FIS.EMPRESA (CODIGO_EMPRESA, SIF) VALUES (2, 'S2')",
+                 "INSERT INTO ZUNTA_FIS.EMPRESA (CODIGO_EMPRESA, SIF) VALUES (3, 'S3')",
+                 "INSERT INTO ZUNTA_PEC.PARAMETROS (CODIGO_EMPRESA, OBSERVACAO_CHECAGEM_PH) VALUES (2, 'obs 2')",
+                 "INSERT INTO ZUNTA_MAT.CAMARA (ID_CAMARA, DESCRICAO) VALUES (1, 'NORTE')",
+                 "INSERT INTO ZUNTA_MAT.CAMARA (ID_CAMARA, DESCRICAO) VALUES (2, 'NORTE')",
+                 "INSERT INTO ZUNTA_MAT.CAMARA (ID_CAMARA, DESCRICAO) VALUES (3, 'SUL')",
+                 "INSERT INTO ZUNTA_MAT.CAMARA (ID_CAMARA, DESCRICAO) VALUES (4, NULL)",
+             })
+            run(QString::fromUtf8(sql));
+    }
+
+    QStringList column(const Result& r, int c)
+    {
+        QStringList out;
+        for (const QVariantList& row : r.rows)
+            out << text(row[c]);
+        return out;
+    }
+};
+
+TEST_F(JoinAndWindowTest, outerJoinKeepsRowsWithoutMatchWhicheverSideIsListedFirst)
+{
+    const Result r = run(QStringLiteral("SELECT EMP.CODIGO_EMPRESA, P.OBSERVACAO_CHECAGEM_PH FROM ZUNTA_PEC.PARAMETROS P, ZUNTA_FIS.EMPRESA EMP"
+                                        " WHERE P.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA ORDER BY EMP.CODIGO_EMPRESA"));
+    EXPECT_EQ(column(r, 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column(r, 1), (QStringList{"<null>", "obs 2", "<null>"}));
+}
+
+TEST_F(JoinAndWindowTest, outerJoinConditionOnTheInnerTableStaysInTheJoin)
+{
+    // A constant test on the inner table with (+) filters the match, not the row.
+    const Result r = run(QStringLiteral("SELECT EMP.CODIGO_EMPRESA, P.OBSERVACAO_CHECAGEM_PH FROM ZUNTA_FIS.EMPRESA EMP, ZUNTA_PEC.PARAMETROS P"
+                                        " WHERE EMP.CODIGO_EMPRESA = P.CODIGO_EMPRESA (+) AND P.OBSERVACAO_CHECAGEM_PH (+) = 'outra'"
+                                        " ORDER BY 1"));
+    EXPECT_EQ(column(r, 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column(r, 1), (QStringList{"<null>", "<null>", "<null>"}));
+}
+
+TEST_F(JoinAndWindowTest, countOverPartitionOrderedByItsKeyCountsTheWholePartition)
+{
+    const Result r = run(QStringLiteral("SELECT ID_CAMARA, COUNT(*) OVER (PARTITION BY DESCRICAO ORDER BY DESCRICAO) N"
+                                        " FROM ZUNTA_MAT.CAMARA ORDER BY ID_CAMARA"));
+    EXPECT_EQ(column(r, 1), (QStringList{"2", "2", "1", "1"}));
+}
+
+TEST_F(JoinAndWindowTest, orderedWindowCountsUpToTheLastPeerAndSumOverAllIsTheTotal)
+{
+    const Result r = run(QStringLiteral("SELECT ID_CAMARA, COUNT(*) OVER (ORDER BY DESCRICAO) RUNNING, SUM(ID_CAMARA) OVER () TOTAL"
+                                        " FROM ZUNTA_MAT.CAMARA ORDER BY ID_CAMARA"));
+    // NORTE, NORTE are peers (2), SUL follows (3), NULL sorts last (4).
+    EXPECT_EQ(column(r, 1), (QStringList{"2", "2", "3", "4"}));
+    EXPECT_EQ(column(r, 2), (QStringList{"10", "10", "10", "10"}));
+}
+
+TEST_F(JoinAndWindowTest, nullsSortLastGoingUpAndFirstGoingDown)
+{
+    EXPECT_EQ(column(run(QStringLiteral("SELECT DESCRICAO FROM ZUNTA_MAT.CAMARA ORDER BY DESCRICAO, ID_CAMARA")), 0),
+              (QStringList{"NORTE", "NORTE", "SUL", "<null>"}));
+    EXPECT_EQ(column(run(QStringLiteral("SELECT DESCRICAO FROM ZUNTA_MAT.CAMARA ORDER BY DESCRICAO DESC, ID_CAMARA")), 0),
+              (QStringList{"<null>", "SUL", "NORTE", "NORTE"}));
+}
+
+TEST_F(JoinAndWindowTest, ansiJoinsAndSetOperatorsWork)
+{
+    const Result r = run(QStringLiteral("SELECT E.CODIGO_EMPRESA FROM ZUNTA_FIS.EMPRESA E LEFT JOIN ZUNTA_PEC.PARAMETROS P"
+                                        " ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA WHERE P.CODIGO_EMPRESA IS NULL"
+                                        " UNION SELECT 9 FROM DUAL ORDER BY 1"));
+    EXPECT_EQ(column(r, 0), (QStringList{"1", "3", "9"}));
+}
+
+TEST_F(JoinAndWindowTest, dataChangesFollowTheColumnTypes)
+{
+    EXPECT_EQ(run(QStringLiteral("UPDATE ZUNTA_MAT.CAMARA SET NUMERO_CAMARA = '12' WHERE ID_CAMARA = 1")).rowsAffected, 1);
+    EXPECT_EQ(text(run(QStringLiteral("SELECT NUMERO_CAMARA FROM ZUNTA_MAT.CAMARA WHERE ID_CAMARA = 1")).rows[0][0]), QStringLiteral("12"));
+    // NUMBER(4,2) keeps two decimals, VARCHAR2(1) one character.
+    run(QStringLiteral("INSERT INTO ZUNTA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, LIMITE_PH) VALUES (1, 5.876)"));
+    EXPECT_EQ(text(run(QStringLiteral("SELECT LIMITE_PH FROM ZUNTA_PEC.DESTINO_ABATE")).rows[0][0]), QStringLiteral("5.88"));
+    EXPECT_EQ(errorCode(QStringLiteral("INSERT INTO ZUNTA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, TIPO_DESTINO) VALUES (2, 'DD')")), 12899);
+    EXPECT_EQ(errorCode(QStringLiteral("INSERT INTO ZUNTA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, LIMITE_PH) VALUES (3, 123)")), 1438);
+    EXPECT_EQ(errorCode(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA (ID_CAMARA) VALUES (1)")), 1);
+    EXPECT_EQ(run(QStringLiteral("DELETE FROM ZUNTA_MAT.CAMARA WHERE DESCRICAO = 'NORTE'")).rowsAffected, 2);
+}
+
+} // namespace
+} // namespace phmap::standin::testing

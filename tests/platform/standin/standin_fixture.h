@@ -1,0 +1,85 @@
+#pragma once
+// A throw-away embedded server database for one test: created in a temporary folder with the
+// schema, the role and one user, and a session on it set up as the module sets up its own (role,
+// NLS, company). Values come back as text through text() so expectations read like the report.
+#include "platform/base/error.h"
+#include "platform/standin/database.h"
+#include "platform/standin/number_text.h"
+#include "platform/standin/session.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace phmap::standin::testing {
+
+/// Role password of the test databases: made for each run, never a literal of the module.
+inline QString testRolePassword()
+{
+    static const QString password = QStringLiteral("R%1").arg(QDateTime::currentMSecsSinceEpoch(), 0, 36).toUpper();
+    return password;
+}
+
+class StandinFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("server.db"));
+        Database::create(m_path, testRolePassword());
+        Database::addUser(m_path, QStringLiteral("zunta"), QStringLiteral("Segredo1"), {1, 2});
+        m_session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
+    }
+
+    /// A session set up as the module's after-connect set-up does.
+    std::unique_ptr<Session> connect(const QString& user, const QString& password, double company)
+    {
+        auto s = Session::open(m_path, user, password);
+        s->execute(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY ") + testRolePassword(), {});
+        s->execute(QStringLiteral("BEGIN ZUNTA.SET_NLS_PARAMETERS; END;"), {});
+        s->execute(QStringLiteral("BEGIN ZUNTA.PKG_ZUNTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), company}});
+        return s;
+    }
+
+    Result run(const QString& sql, const QList<Bind>& binds = {}) { return m_session->execute(sql, binds); }
+
+    /// The value as the tool prints it: NULL "<null>", numbers plain, dates "yyyy-MM-dd HH:mm:ss".
+    static QString text(const QVariant& v)
+    {
+        if (v.isNull())
+            return QStringLiteral("<null>");
+        if (v.typeId() == QMetaType::Double)
+            return NumberText::plain(v.toDouble());
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return v.toString();
+    }
+
+    /// One value of a one-row query of DUAL.
+    QString scalar(const QString& expression, const QList<Bind>& binds = {})
+    {
+        const Result r = run(QStringLiteral("SELECT ") + expression + QStringLiteral(" X FROM DUAL"), binds);
+        EXPECT_EQ(r.rows.size(), 1);
+        return r.rows.isEmpty() ? QString() : text(r.rows[0][0]);
+    }
+
+    /// The server error code a statement fails with; 0 when it does not fail.
+    int errorCode(const QString& sql, const QList<Bind>& binds = {}, QString* message = nullptr)
+    {
+        try {
+            m_session->execute(sql, binds);
+        } catch (const DatabaseError& e) {
+            if (message)
+                *message = e.message();
+            return e.code();
+        }
+        return 0;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<Session> m_session;
+};
+
+} // namespace phmap::standin::testing
