@@ -1,0 +1,173 @@
+// Logon, role and grants, per-session state, column descriptions, and the test controls of the
+// embedded server (clock, injected failures).
+#include "tests/platform/standin/standin_fixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace phmap::standin::testing {
+namespace {
+
+using SessionTest = StandinFixture;
+
+int logonError(const QString& path, const QString& user, const QString& password)
+{
+    try {
+        Session::open(path, user, password);
+    } catch (const DatabaseError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+TEST_F(SessionTest, logonChecksUserAndPassword)
+{
+    EXPECT_EQ(logonError(m_path, QStringLiteral("zunta"), QStringLiteral("Segredo1")), 0) << "user names are not case sensitive";
+    EXPECT_EQ(logonError(m_path, QStringLiteral("ZUNTA"), QStringLiteral("segredo1")), 1017) << "passwords are";
+    EXPECT_EQ(logonError(m_path, QStringLiteral("NINGUEM"), QStringLiteral("Segredo1")), 1017);
+    EXPECT_EQ(logonError(m_path, QStringLiteral("ZUNTA"), QString()), 1005);
+}
+
+TEST_F(SessionTest, missingFileIsAnErrorAndNoFileIsCreated)
+{
+    const QString missing = m_dir.filePath(QStringLiteral("nao_existe.db"));
+    EXPECT_THROW(Session::open(missing, QStringLiteral("ZUNTA"), QStringLiteral("Segredo1")), phmap::Error);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(SessionTest, createRefusesToOverwrite)
+{
+    EXPECT_THROW(Database::create(m_path, QStringLiteral("outra")), phmap::Error);
+    EXPECT_EQ(logonError(m_path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo1")), 0);
+}
+
+TEST_F(SessionTest, schemaObjectsNeedTheRole)
+{
+    auto s = Session::open(m_path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"));
+    auto code = [&](const QString& sql) {
+        try {
+            s->execute(sql, {});
+        } catch (const DatabaseError& e) {
+            return e.code();
+        }
+        return 0;
+    };
+    EXPECT_EQ(code(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")), 0) << "built-ins need no role";
+    EXPECT_EQ(code(QStringLiteral("SELECT * FROM ZUNTA_PEC.DIA")), 942);
+    EXPECT_EQ(code(QStringLiteral("SELECT ZUNTA.PKG_ZUNTA.GET_EMPRESA FROM DUAL")), 904);
+    EXPECT_EQ(code(QStringLiteral("BEGIN ZUNTA.SET_NLS_PARAMETERS; END;")), 6550);
+    EXPECT_EQ(code(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY errada")), 1979);
+    EXPECT_EQ(code(QStringLiteral("SELECT * FROM ZUNTA_PEC.DIA")), 942) << "a refused role stays disabled";
+    EXPECT_EQ(code(QStringLiteral("SET ROLE ZUNTA_USER")), 1979);
+    EXPECT_EQ(code(QStringLiteral("SET ROLE DBA IDENTIFIED BY x")), 1924);
+    EXPECT_EQ(code(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY ") + testRolePassword()), 0);
+    EXPECT_EQ(code(QStringLiteral("SELECT * FROM ZUNTA_PEC.DIA")), 0);
+    EXPECT_EQ(code(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY errada")), 1979);
+    EXPECT_EQ(code(QStringLiteral("SELECT * FROM ZUNTA_PEC.DIA")), 942) << "a failed SET ROLE disables the role again";
+}
+
+TEST_F(SessionTest, noSecretIsStoredInClear)
+{
+    m_session.reset();
+    QFile file(m_path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("Segredo1"));
+    EXPECT_FALSE(bytes.contains(testRolePassword().toUtf8()));
+}
+
+TEST_F(SessionTest, errorsNeverShowTheRolePassword)
+{
+    QString message;
+    errorCode(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY SenhaErrada99"), {}, &message);
+    EXPECT_FALSE(message.contains(QStringLiteral("SenhaErrada99"))) << message.toStdString();
+}
+
+TEST_F(SessionTest, companyIsPerSessionAndPermissionFollowsGrants)
+{
+    Database::addUser(m_path, QStringLiteral("operador"), QStringLiteral("Op2"), {2});
+    auto other = connect(QStringLiteral("OPERADOR"), QStringLiteral("Op2"), 2);
+    EXPECT_EQ(scalar(QStringLiteral("ZUNTA.PKG_ZUNTA.GET_EMPRESA")), QStringLiteral("1"));
+    EXPECT_EQ(text(other->execute(QStringLiteral("SELECT ZUNTA.PKG_ZUNTA.GET_EMPRESA X FROM DUAL"), {}).rows[0][0]), QStringLiteral("2"));
+    run(QStringLiteral("BEGIN ZUNTA.PKG_ZUNTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("EMPRESA"), 12.0}});
+    EXPECT_EQ(scalar(QStringLiteral("ZUNTA.PKG_ZUNTA.GET_EMPRESA")), QStringLiteral("12"));
+    EXPECT_EQ(text(other->execute(QStringLiteral("SELECT ZUNTA.PKG_ZUNTA.GET_EMPRESA X FROM DUAL"), {}).rows[0][0]), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("ZUNTA.PERMISSAO_EMPRESA(1) || ZUNTA.PERMISSAO_EMPRESA(2) || ZUNTA.PERMISSAO_EMPRESA(3)")),
+              QStringLiteral("110"));
+    EXPECT_EQ(text(other->execute(QStringLiteral("SELECT ZUNTA.PERMISSAO_EMPRESA(1) || ZUNTA.PERMISSAO_EMPRESA(2) X FROM DUAL"), {})
+                       .rows[0][0]),
+              QStringLiteral("01"));
+    EXPECT_EQ(scalar(QStringLiteral("USER")), QStringLiteral("ZUNTA"));
+}
+
+TEST_F(SessionTest, columnsAreDescribedAsTheServerDescribesThem)
+{
+    run(QStringLiteral("INSERT INTO ZUNTA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, LIMITE_PH) VALUES (1, 'UE', 5.8)"));
+    const Result r = run(QStringLiteral("SELECT SYSDATE \"Data\", LIMITE_PH, LIMITE_PH * 2 dobro, descricao, descricao || 'x', COUNT(*) OVER () n"
+                                        " FROM ZUNTA_PEC.DESTINO_ABATE"));
+    ASSERT_EQ(r.columns.size(), 6);
+    EXPECT_EQ(r.columns[0].name, QStringLiteral("Data"));
+    EXPECT_EQ(r.columns[0].kind, ColumnKind::Date);
+    EXPECT_EQ(r.columns[1].name, QStringLiteral("LIMITE_PH"));
+    EXPECT_EQ(r.columns[1].kind, ColumnKind::Number);
+    EXPECT_EQ(r.columns[1].precision, 4);
+    EXPECT_EQ(r.columns[1].scale, 2);
+    EXPECT_EQ(r.columns[2].name, QStringLiteral("DOBRO"));
+    EXPECT_EQ(r.columns[2].precision, 0);
+    EXPECT_EQ(r.columns[2].scale, -127);
+    EXPECT_EQ(r.columns[3].name, QStringLiteral("DESCRICAO"));
+    EXPECT_EQ(r.columns[3].size, 60);
+    EXPECT_EQ(r.columns[4].name, QStringLiteral("DESCRICAO||'x'"));
+    EXPECT_EQ(r.columns[4].size, 61);
+    EXPECT_EQ(r.columns[5].kind, ColumnKind::Number);
+    EXPECT_EQ(r.rows[0][1].typeId(), QMetaType::Double);
+    EXPECT_EQ(r.rows[0][0].typeId(), QMetaType::QDateTime);
+}
+
+TEST_F(SessionTest, pinnedAndOffsetClock)
+{
+    Database::pinClock(m_path, QDateTime(QDate(2025, 3, 3), QTime(14, 5, 30)));
+    EXPECT_EQ(scalar(QStringLiteral("SYSDATE")), QStringLiteral("2025-03-03 14:05:30"));
+    EXPECT_EQ(scalar(QStringLiteral("TO_CHAR(SYSDATE + 1/24, 'DD/MM/YYYY HH24:MI:SS')")), QStringLiteral("03/03/2025 15:05:30"));
+    Database::offsetClock(m_path, -4 * 3600);
+    const QDateTime server = QDateTime::fromString(scalar(QStringLiteral("SYSDATE")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_LE(std::abs(server.secsTo(QDateTime::currentDateTime().addSecs(-4 * 3600))), 5);
+    Database::releaseClock(m_path);
+    const QDateTime real = QDateTime::fromString(scalar(QStringLiteral("SYSDATE")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_LE(std::abs(real.secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST_F(SessionTest, injectedFailureReachesTheSetUpAndClears)
+{
+    Database::failStatement(m_path, 2, 3114);
+    try {
+        connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
+        ADD_FAILURE() << "the NLS step should have failed";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), 3114);
+    }
+    EXPECT_EQ(errorCode(QStringLiteral("SELECT 1 X FROM DUAL")), 0);
+    EXPECT_EQ(errorCode(QStringLiteral("SELECT 1 X FROM DUAL")), 0);
+}
+
+TEST_F(SessionTest, aDefaultInjectedFailureLooksLikeALostConnection)
+{
+    Database::failStatement(m_path, 1);
+    EXPECT_EQ(errorCode(QStringLiteral("SELECT 1 X FROM DUAL")), 3113);
+    Database::failStatement(m_path, 1);
+    Database::clearFault(m_path);
+    EXPECT_EQ(errorCode(QStringLiteral("SELECT 1 X FROM DUAL")), 0);
+}
+
+TEST_F(SessionTest, aUserCannotBeAddedTwice)
+{
+    try {
+        Database::addUser(m_path, QStringLiteral("Zunta"), QStringLiteral("x"), {});
+        ADD_FAILURE() << "expected ORA-01920";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), 1920);
+    }
+}
+
+} // namespace
+} // namespace phmap::standin::testing
