@@ -1,0 +1,281 @@
+// Every statement the module sends, byte for byte, on a small slaughter day built for the case at
+// hand; the expected rows are worked out by hand from the rules the report relies on.
+#include "tests/platform/standin/report_statements.h"
+#include "tests/platform/standin/standin_fixture.h"
+
+namespace phmap::standin::testing {
+namespace {
+
+namespace st = statements;
+
+class ReportQueriesTest : public StandinFixture {
+protected:
+    void SetUp() override
+    {
+        StandinFixture::SetUp();
+        const char* const rows[] = {
+            "INSERT INTO ZUNTA_FIS.EMPRESA VALUES (1, 'SIF 1', 'Campo Grande', 'MS', NULL)",
+            "INSERT INTO ZUNTA_FIS.EMPRESA VALUES (2, 'SIF 2', 'Barretos', 'SP', NULL)",
+            "INSERT INTO ZUNTA_PEC.PARAMETROS VALUES (1, 'Observação pH', 1)",
+            "INSERT INTO ZUNTA_PCP.LINHA_PRODUCAO VALUES (10, 1, 'LINHA B', 1, 'M', 'SIF L', 'Local L')",
+            "INSERT INTO ZUNTA_PCP.LINHA_PRODUCAO VALUES (11, 1, 'LINHA A', 1, 'M', NULL, NULL)",
+            "INSERT INTO ZUNTA_PCP.LINHA_PRODUCAO VALUES (12, 1, 'INATIVA', 0, 'M', NULL, NULL)",
+            "INSERT INTO ZUNTA_PCP.LINHA_PRODUCAO VALUES (13, 1, 'DESOSSA', 1, 'D', NULL, NULL)",
+            "INSERT INTO ZUNTA_PCP.LINHA_PRODUCAO VALUES (20, 2, 'LINHA C', 1, 'M', NULL, NULL)",
+            "INSERT INTO ZUNTA_MAT.CAMARA VALUES (200, 300, 1, 'RESFRIAMENTO')",
+            "INSERT INTO ZUNTA_MAT.CAMARA VALUES (201, 301, 2, 'RESFRIAMENTO')",
+            "INSERT INTO ZUNTA_MAT.CAMARA VALUES (202, 302, 3, 'MATURAÇÃO')",
+            "INSERT INTO ZUNTA_VEN.ENTIDADE VALUES (100, 5000, 'JOÃO')",
+            "INSERT INTO ZUNTA_PEC.DESTINO_ABATE VALUES (1, 'UNIÃO EUROPEIA', 'D', 'E', NULL, 5.8, NULL, 5.99)",
+            "INSERT INTO ZUNTA_PEC.DESTINO_ABATE VALUES (2, 'CHINA', 'D', 'C', 5.4, 6.0, 5.4, 6.2)",
+            "INSERT INTO ZUNTA_PEC.DESTINO_ABATE VALUES (3, 'GRAXARIA', 'G', NULL, NULL, NULL, NULL, NULL)",
+            "INSERT INTO ZUNTA_PEC.DIA VALUES (1, 'DOC-1')",
+            "INSERT INTO ZUNTA_PEC.LOTE_ABATE VALUES (1001, 7, 1)",
+            "INSERT INTO ZUNTA_PEC.LOTE_ABATE VALUES (1002, 8, NULL)",
+            "INSERT INTO ZUNTA_PEC.LOTE_ABATE VALUES (1003, 9, 2)",
+            "INSERT INTO ZUNTA_PEC.REGISTRO_ABATE VALUES (1, 1001, 1, 11, 'BRINCO-1')",
+            "INSERT INTO ZUNTA_PEC.REGISTRO_ABATE VALUES (2, 1001, NULL, 12, 'BRINCO-2')",
+            "INSERT INTO ZUNTA_PEC.REGISTRO_ABATE VALUES (3, 1002, 1, 13, 'BRINCO-3')",
+            "INSERT INTO ZUNTA_PEC.REGISTRO_ABATE VALUES (4, 1003, 1, 14, 'BRINCO-4')",
+            "INSERT INTO ZUNTA_PEC.REGISTRO_ABATE VALUES (5, 1001, 1, 15, 'BRINCO-5')",
+            // Opening 500: closed 26 h 30 min before it opened, not matured, with an employee.
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA VALUES (500, 10, 200, 100, TO_DATE('03/03/2025', 'DD/MM/YYYY'),"
+            " TO_DATE('03/03/2025 18:00:00', 'DD/MM/YYYY HH24:MI:SS'), TO_DATE('04/03/2025 20:30:00', 'DD/MM/YYYY HH24:MI:SS'),"
+            " 1, 1, 0, NULL, NULL)",
+            // Opening 501: another chamber with the same description, matured, no employee.
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA VALUES (501, 10, 201, NULL, TO_DATE('03/03/2025', 'DD/MM/YYYY'),"
+            " TO_DATE('03/03/2025 18:00:00', 'DD/MM/YYYY HH24:MI:SS'), TO_DATE('05/03/2025 18:00:00', 'DD/MM/YYYY HH24:MI:SS'),"
+            " 2, 2, 1, NULL, NULL)",
+            // Opening 502: another day.
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA VALUES (502, 10, 202, NULL, TO_DATE('02/03/2025', 'DD/MM/YYYY'),"
+            " NULL, NULL, 3, 3, 0, NULL, NULL)",
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (1, 500, 1, 1, 5.6, 'EX', 1)",
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (2, 500, 1, 2, 5.9, 'OM', 1)",
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (3, 500, 2, 1, NULL, 'NE', 1)",
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (4, 500, 2, 2, 5.7, NULL, 2)",
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (5, 500, 3, 1, 5.5, 'EX', NULL)",
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (8, 500, 5, NULL, 5.8, 'EX', 1)",
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (6, 501, 4, 1, 5.95, 'OM', 2)",
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (7, 501, 4, 2, 6.1, 'OM', 2)",
+            "INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (9, 502, 4, 1, 5.6, 'EX', 2)",
+        };
+        for (const char* sql : rows)
+            run(QString::fromUtf8(sql));
+    }
+
+    Result master(double destination, int situation)
+    {
+        return run(st::kChamberOpenings, {{QStringLiteral("ID_LINHA_PRODUCAO"), 10.0}, {QStringLiteral("DATA_ABATE"), QDate(2025, 3, 3)},
+                                          {QStringLiteral("SITUACAO"), situation}, {QStringLiteral("ID_DESTINO_ABATE"), destination}});
+    }
+    QList<Bind> perOpening(double opening, double chamber, double destination, int situation)
+    {
+        return {{QStringLiteral("ID_DESTINO_ABATE"), destination}, {QStringLiteral("Id_Historico_Abertura_Camara"), opening},
+                {QStringLiteral("id_camara"), chamber}, {QStringLiteral("SITUACAO"), situation}};
+    }
+
+    static int columnIndex(const Result& r, const char* name)
+    {
+        for (int i = 0; i < r.columns.size(); ++i)
+            if (r.columns[i].name == QLatin1String(name))
+                return i;
+        ADD_FAILURE() << "no column " << name;
+        return 0;
+    }
+    static QStringList column(const Result& r, const char* name)
+    {
+        const int c = columnIndex(r, name);
+        QStringList out;
+        for (const QVariantList& row : r.rows)
+            out << text(row[c]);
+        return out;
+    }
+    static QStringList rowsAsText(const Result& r, std::initializer_list<const char*> names)
+    {
+        QStringList out;
+        for (int i = 0; i < r.rows.size(); ++i) {
+            QStringList cells;
+            for (const char* n : names)
+                cells << text(r.rows[i][columnIndex(r, n)]);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+};
+
+TEST_F(ReportQueriesTest, productionLinesPutTheSessionsCompanyFirst)
+{
+    EXPECT_EQ(column(run(st::kProductionLines), "ID_LINHA_PRODUCAO"), (QStringList{"11", "10", "20"}));
+    run(st::kSetCompany, {{QStringLiteral("empresa"), 2.0}});
+    EXPECT_EQ(column(run(st::kProductionLines), "DESCRICAO"), (QStringList{"LINHA C", "LINHA A", "LINHA B"}));
+    EXPECT_EQ(column(run(st::kProductionLines), "CODIGO_EMPRESA"), (QStringList{"2", "1", "1"}));
+}
+
+TEST_F(ReportQueriesTest, productionLinesFollowTheUsersGrants)
+{
+    Database::addUser(m_path, QStringLiteral("operador"), QStringLiteral("Op2"), {2});
+    Database::addUser(m_path, QStringLiteral("visitante"), QStringLiteral("Vi3"), {});
+    EXPECT_EQ(column(connect(QStringLiteral("operador"), QStringLiteral("Op2"), 2)->execute(st::kProductionLines, {}), "DESCRICAO"),
+              (QStringList{"LINHA C"}));
+    EXPECT_TRUE(connect(QStringLiteral("visitante"), QStringLiteral("Vi3"), 1)->execute(st::kProductionLines, {}).rows.isEmpty());
+}
+
+TEST_F(ReportQueriesTest, destinationsOfTypeDByDescription)
+{
+    EXPECT_EQ(column(run(st::kDestinations), "DESCRICAO"), (QStringList{"CHINA", "UNIÃO EUROPEIA"}));
+}
+
+TEST_F(ReportQueriesTest, emissionDateSettingPerCompany)
+{
+    EXPECT_EQ(column(run(st::kEmissionDate, {{QStringLiteral("CODIGO_EMPRESA"), 1.0}}), "DATA_EMISSAO_RELATORIO"), (QStringList{"1"}));
+    EXPECT_TRUE(run(st::kEmissionDate, {{QStringLiteral("CODIGO_EMPRESA"), 2.0}}).rows.isEmpty());
+}
+
+TEST_F(ReportQueriesTest, serverClockAndLogo)
+{
+    Database::pinClock(m_path, QDateTime(QDate(2025, 3, 3), QTime(14, 5, 30)));
+    const Result clock = run(st::kServerClock);
+    EXPECT_EQ(clock.columns[0].name, QStringLiteral("Data"));
+    EXPECT_EQ(clock.rows[0][0].toDateTime(), QDateTime(QDate(2025, 3, 3), QTime(14, 5, 30)));
+
+    const QByteArray bitmap("BM\x01\x02\x00\x03", 6);
+    run(QStringLiteral("UPDATE ZUNTA_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1"), {{QStringLiteral("logo"), bitmap}});
+    EXPECT_EQ(run(st::kCompanyLogo).rows[0][0].toByteArray(), bitmap);
+    run(st::kSetCompany, {{QStringLiteral("empresa"), 2.0}});
+    EXPECT_TRUE(run(st::kCompanyLogo).rows[0][0].isNull());
+    run(st::kSetCompany, {{QStringLiteral("empresa"), 9.0}});
+    EXPECT_TRUE(run(st::kCompanyLogo).rows.isEmpty());
+}
+
+TEST_F(ReportQueriesTest, masterListsEachOpeningOnceWithItsHeading)
+{
+    const Result r = master(0, 2);
+    ASSERT_EQ(r.columns.size(), 24);
+    EXPECT_EQ(rowsAsText(r, {"ID_HISTORICO_ABERTURA_CAMARA", "DESCRICAO_CAMARA", "TOTAL_HORAS", "DESC_MATURACA", "NOME_ENTIDADE",
+                             "TOTAL_CABECAS_CAMARA", "SITUACAO_FILTRO", "USUARIO"}),
+              (QStringList{"500|1 - RESFRIAMENTO|26:30|SEM MATURAÇÃO|JOÃO|8|Todas|ZUNTA",
+                           "501|2 - RESFRIAMENTO|48:00|MATURAÇÃO|<null>|8|Todas|ZUNTA"}));
+    EXPECT_EQ(column(r, "SIF").first(), QStringLiteral("Serviço de Inspeção Federal - SIF L - Local L"));
+    EXPECT_EQ(column(r, "OBSERVACAO_CHECAGEM_PH").first(), QStringLiteral("Observação pH"));
+    EXPECT_EQ(column(r, "DATA_ABERTURA_CAMARA").first(), QStringLiteral("2025-03-04 20:30:00"));
+    const Column& hours = r.columns[columnIndex(r, "TOTAL_HORAS")];
+    EXPECT_EQ(hours.size, 10);
+    EXPECT_EQ(r.columns[columnIndex(r, "SIF")].size, 153);
+    EXPECT_EQ(r.columns[columnIndex(r, "DESCRICAO_CAMARA")].size, 83);
+    EXPECT_EQ(r.columns[columnIndex(r, "DESC_MATURACA")].size, 13);
+    EXPECT_EQ(r.columns[columnIndex(r, "SITUACAO_FILTRO")].size, 12);
+    EXPECT_EQ(r.columns[columnIndex(r, "MATURACAO")].precision, 1);
+}
+
+TEST_F(ReportQueriesTest, masterKeepsOnlyOpeningsWithAnItemInTheSituation)
+{
+    EXPECT_EQ(column(master(0, 0), "ID_HISTORICO_ABERTURA_CAMARA"), (QStringList{"500"}));
+    EXPECT_EQ(column(master(0, 0), "SITUACAO_FILTRO"), (QStringList{"Conforme"}));
+    EXPECT_EQ(column(master(0, 1), "ID_HISTORICO_ABERTURA_CAMARA"), (QStringList{"500", "501"}));
+    EXPECT_EQ(column(master(0, 1), "SITUACAO_FILTRO").first(), QStringLiteral("Não Conforme"));
+    // Judged for CHINA, the matured opening's 5.95 and 6.1 are inside 5.4 to 6.2.
+    EXPECT_EQ(column(master(2, 0), "ID_HISTORICO_ABERTURA_CAMARA"), (QStringList{"500", "501"}));
+}
+
+TEST_F(ReportQueriesTest, masterUsesTheCompanysPlaceWhenTheLineHasNone)
+{
+    run(QStringLiteral("UPDATE ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA SET ID_LINHA_PRODUCAO = 11"));
+    const Result r = run(st::kChamberOpenings, {{QStringLiteral("ID_LINHA_PRODUCAO"), 11.0}, {QStringLiteral("DATA_ABATE"), QDate(2025, 3, 3)},
+                                                {QStringLiteral("SITUACAO"), 2}, {QStringLiteral("ID_DESTINO_ABATE"), 0.0}});
+    EXPECT_EQ(column(r, "SIF").first(), QStringLiteral("Serviço de Inspeção Federal - SIF 1 - Campo Grande-MS"));
+}
+
+TEST_F(ReportQueriesTest, itemsOfAnOpening)
+{
+    const Result r = run(st::kItems, perOpening(500, 200, 0, 2));
+    EXPECT_EQ(rowsAsText(r, {"LOTE", "SEQUENCIAL", "BANDA", "NUMERO_DIA", "VALOR_PH", "STATUS", "SEQUENCIA_ABATE",
+                             "CLASSIFICACAO_RASTREABILIDADE", "TOTAL_CABECAS"}),
+              (QStringList{"7|11|A|DOC-1|5.6|EX|11-A|E|2", "7|11|B|DOC-1|5.9|OM|11-B|E|2", "7|12|A|BRINCO-2|<null>|OM|12-A|E|2",
+                           "7|12|B|BRINCO-2|5.7|<null>|12-B|E|1", "7|15|B|DOC-1|5.8|EX|15-B|E|2"}));
+    ASSERT_EQ(r.columns.size(), 13);
+    EXPECT_EQ(r.columns[11].name, QStringLiteral("MAX(T.LOTE)OVER(PARTITIONBYT.LOTE,T.SEQUENCIAL,T.BANDAORDERBYT.LOTE,T.SEQUENCIAL,T.BANDA)"));
+    EXPECT_EQ(text(r.rows[0][11]), QStringLiteral("7"));
+    EXPECT_EQ(r.columns[columnIndex(r, "LOTE")].precision, 6);
+    EXPECT_EQ(r.columns[columnIndex(r, "VALOR_PH")].scale, 2);
+    EXPECT_EQ(r.columns[columnIndex(r, "STATUS")].size, 4000);
+    EXPECT_EQ(r.columns[columnIndex(r, "SEQUENCIA_ABATE")].size, 42);
+    EXPECT_EQ(r.columns[columnIndex(r, "BANDA")].size, 1);
+    EXPECT_EQ(r.columns[columnIndex(r, "NUMERO_DIA")].size, 20);
+}
+
+TEST_F(ReportQueriesTest, itemsBySituationAndDestination)
+{
+    EXPECT_EQ(column(run(st::kItems, perOpening(500, 200, 0, 0)), "SEQUENCIA_ABATE"), (QStringList{"11-A", "15-B"}));
+    EXPECT_EQ(column(run(st::kItems, perOpening(500, 200, 0, 1)), "SEQUENCIA_ABATE"), (QStringList{"11-B", "12-A"}));
+    // For UNIÃO EUROPEIA (at most 5.8, not matured): 5.8 is inside, 5.9 outside, no reading is "NE" shown as "OM".
+    EXPECT_EQ(column(run(st::kItems, perOpening(500, 200, 1, 2)), "STATUS"), (QStringList{"EX", "OM", "OM", "EX", "EX"}));
+    // Matured opening, UNIÃO EUROPEIA below 6.0: 5.95 passes, 6.1 does not.
+    EXPECT_EQ(column(run(st::kItems, perOpening(501, 201, 1, 2)), "STATUS"), (QStringList{"EX", "OM"}));
+    EXPECT_TRUE(run(st::kItems, perOpening(501, 200, 0, 2)).rows.isEmpty()) << "the opening is not in that chamber";
+}
+
+TEST_F(ReportQueriesTest, totalsCountEveryItemWhateverTheSituation)
+{
+    const Result r = run(st::kTotals, perOpening(500, 200, 0, 2).mid(0, 3));
+    QStringList rows = rowsAsText(r, {"STATUS", "SITUACAO", "QUANTIDADE", "QTDE_TOTAL"});
+    rows.sort();
+    // The lot without destination counts here; the item without side does not; "NE" and "OM" stay two rows.
+    EXPECT_EQ(rows, (QStringList{"<null>|Número de Carcaças Reprovadas:|1|5", "EX|Número de Carcaças Aprovadas:|2|5",
+                                 "OM|Número de Carcaças Reprovadas:|1|5", "OM|Número de Carcaças Reprovadas:|1|5"}));
+    EXPECT_EQ(r.columns[columnIndex(r, "SITUACAO")].size, 30);
+}
+
+TEST_F(ReportQueriesTest, legendListsTheItemsDestinationsWithTheirRanges)
+{
+    const Result plain = run(st::kLegend, {{QStringLiteral("ID_CAMARA"), 200.0}, {QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 500.0}});
+    EXPECT_EQ(rowsAsText(plain, {"DESCRICAO", "PH", "DESCRICAO_PH"}),
+              (QStringList{"C - CHINA|>= 5,4 E <= 6|pH Aceito", "E - UNIÃO EUROPEIA|<= 5,8|pH Aceito"}));
+    const Result matured = run(st::kLegend, {{QStringLiteral("ID_CAMARA"), 201.0}, {QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 501.0}});
+    EXPECT_EQ(rowsAsText(matured, {"DESCRICAO", "PH", "DESCRICAO_PH"}), (QStringList{"C - CHINA|>= 5,4 E <= 6,2|pH Aceito Maturacao"}));
+}
+
+TEST_F(ReportQueriesTest, lotsOfAnOpening)
+{
+    run(QStringLiteral("INSERT INTO ZUNTA_PEC.LOTE_ABATE VALUES (1004, 3, 1)"));
+    run(QStringLiteral("INSERT INTO ZUNTA_PEC.REGISTRO_ABATE VALUES (6, 1004, NULL, 16, 'BRINCO-6')"));
+    run(QStringLiteral("INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (10, 500, 6, 1, 6.3, 'OM', 1)"));
+    EXPECT_EQ(column(run(st::kLots, perOpening(500, 200, 0, 2)), "LOTE"), (QStringList{"3", "7"}));
+    EXPECT_EQ(column(run(st::kLots, perOpening(500, 200, 0, 0)), "LOTE"), (QStringList{"7"}));
+    EXPECT_TRUE(run(st::kLots, perOpening(501, 201, 0, 0)).rows.isEmpty());
+    EXPECT_EQ(column(run(st::kLots, perOpening(501, 201, 2, 0)), "LOTE"), (QStringList{"9"}));
+}
+
+struct JudgementCase {
+    const char* name;
+    double item;
+    double destination;
+    const char* expected;
+};
+
+class JudgementTest : public ReportQueriesTest, public ::testing::WithParamInterface<JudgementCase> {};
+
+TEST_P(JudgementTest, classificationRoutine)
+{
+    EXPECT_EQ(scalar(QStringLiteral("ZUNTA_PEC.RESULTADO_CLASSIFICACAO_PH(:i, :d)"),
+                     {{QStringLiteral("i"), GetParam().item}, {QStringLiteral("d"), GetParam().destination}}),
+              QString::fromUtf8(GetParam().expected));
+}
+
+const JudgementCase kJudgements[] = {
+    {"insideTheRange", 1, 1, "EX"},
+    {"onTheLimitIsInside", 8, 1, "EX"},
+    {"aboveTheLimit", 2, 1, "OM"},
+    {"belowTheMinimum", 1, 2, "EX"},
+    {"noReading", 3, 2, "NE"},
+    {"maturedRangeWhenMatured", 6, 1, "EX"},
+    {"maturedRangeStillHasALimit", 7, 1, "OM"},
+    {"destinationZeroMeansTheItemsOwn", 2, 0, "OM"},
+    {"unknownItem", 99, 1, "<null>"},
+    {"unknownDestination", 1, 99, "<null>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Routine, JudgementTest, ::testing::ValuesIn(kJudgements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace phmap::standin::testing
