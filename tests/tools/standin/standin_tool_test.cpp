@@ -1,0 +1,107 @@
+// phmap-standin as a user runs it: create refuses to overwrite, users and grants, and the sql
+// command's output format and errors.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome tool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(PHMAP_STANDIN_TOOL), args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+class StandinToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_file = m_dir.filePath(QStringLiteral("demo.db"));
+        m_role = QStringLiteral("PAPEL%1").arg(QDateTime::currentMSecsSinceEpoch());
+        const Outcome created = tool({QStringLiteral("create"), m_file, QStringLiteral("--demo"), QStringLiteral("--seed"),
+                                      QStringLiteral("3"), QStringLiteral("--half-carcasses"), QStringLiteral("600"),
+                                      QStringLiteral("--date"), QStringLiteral("2025-03-03"), QStringLiteral("--role-password"), m_role});
+        ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    }
+
+    Outcome sql(const QString& statement, const QStringList& extra = {})
+    {
+        QStringList args{QStringLiteral("sql"), m_file, QStringLiteral("--user"), QStringLiteral("ZUNTA"), QStringLiteral("--password"),
+                         QStringLiteral("ZUNTA"), QStringLiteral("--role-password"), m_role, QStringLiteral("--company"), QStringLiteral("1")};
+        return tool(args + extra + QStringList{statement});
+    }
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    QString m_role;
+};
+
+TEST_F(StandinToolTest, createRefusesToOverwriteAnExistingFile)
+{
+    const Outcome again = tool({QStringLiteral("create"), m_file, QStringLiteral("--role-password"), m_role});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("already exists")));
+    EXPECT_EQ(tool({QStringLiteral("create"), m_dir.filePath(QStringLiteral("x.db"))}).exitCode, 2) << "the role password is required";
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("x.db"))));
+}
+
+TEST_F(StandinToolTest, sqlPrintsAHeaderAndTabSeparatedRows)
+{
+    const Outcome r = sql(QStringLiteral("SELECT 5.50 n, NULL vazio, 'a b' t, TO_DATE('03/03/2025 14:05:30', 'DD/MM/YYYY HH24:MI:SS') \"Quando\""
+                                         " FROM DUAL"));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("N\tVAZIO\tT\tQuando\n5.5\t\ta b\t2025-03-03 14:05:30\n"));
+}
+
+TEST_F(StandinToolTest, sqlBindsTypedValues)
+{
+    const Outcome r = sql(QStringLiteral("SELECT COUNT(*) n FROM ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA WHERE DATA_ABATE = :d AND ID_LINHA_PRODUCAO = :l"),
+                          {QStringLiteral("--bind"), QStringLiteral("d=date:2025-03-03"), QStringLiteral("--bind"), QStringLiteral("L=float:10")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("N\n2\n"));
+}
+
+TEST_F(StandinToolTest, demoDayHasWhatTheReportShows)
+{
+    const Outcome lines = sql(QStringLiteral("SELECT COUNT(*) n FROM ZUNTA_PCP.LINHA_PRODUCAO WHERE ATIVA = 1 AND TIPO_PROCESSO = 'M'"));
+    EXPECT_EQ(lines.out, QStringLiteral("N\n2\n"));
+    const Outcome items = sql(QStringLiteral("SELECT COUNT(*) n FROM ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM"));
+    EXPECT_EQ(items.out, QStringLiteral("N\n600\n"));
+    const Outcome statuses = sql(QStringLiteral("SELECT DISTINCT RESULTADO_CLASSIFICACAO s FROM ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM ORDER BY 1"));
+    EXPECT_TRUE(statuses.out.contains(QStringLiteral("\nEX\n")) && statuses.out.contains(QStringLiteral("\nOM\n"))) << statuses.out.toStdString();
+}
+
+TEST_F(StandinToolTest, errorsGoToStandardErrorWithExitCodeOne)
+{
+    const Outcome r = sql(QStringLiteral("SELECT * FROM ZUNTA_PEC.NADA"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("ORA-00942"))) << r.err.toStdString();
+    const Outcome wrong = tool({QStringLiteral("sql"), m_file, QStringLiteral("--user"), QStringLiteral("ZUNTA"), QStringLiteral("--password"),
+                                QStringLiteral("errada"), QStringLiteral("SELECT 1 FROM DUAL")});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_TRUE(wrong.err.startsWith(QStringLiteral("ORA-01017")));
+}
+
+TEST_F(StandinToolTest, addedUserSeesOnlyItsCompanies)
+{
+    ASSERT_EQ(tool({QStringLiteral("user"), m_file, QStringLiteral("novo"), QStringLiteral("Senha9"), QStringLiteral("--companies"),
+                    QStringLiteral("2")}).exitCode, 0);
+    const Outcome r = tool({QStringLiteral("sql"), m_file, QStringLiteral("--user"), QStringLiteral("NOVO"), QStringLiteral("--password"),
+                            QStringLiteral("Senha9"), QStringLiteral("--role-password"), m_role,
+                            QStringLiteral("SELECT ZUNTA.PERMISSAO_EMPRESA(1) um, ZUNTA.PERMISSAO_EMPRESA(2) dois FROM DUAL")});
+    EXPECT_EQ(r.out, QStringLiteral("UM\tDOIS\n0\t1\n")) << r.err.toStdString();
+}
+
+} // namespace
