@@ -48,6 +48,8 @@ int Memo::render(Context& context, const QRect& boxUm, std::vector<PageItem>& ou
     const int lineHeight = int(std::ceil(QFontMetricsF(micrometreFont(font())).lineSpacing()));
     int y = boxUm.top();
     for (const QString& line : lines) {
+        if (!m_canGrow && y + lineHeight > boxUm.top() + boxUm.height())
+            break; // a memo that may not grow shows the lines that fit
         if (!line.isEmpty())
             out.push_back(textItem(context, QRect(boxUm.left(), y, boxUm.width(), lineHeight), line));
         y += lineHeight;

@@ -1,7 +1,8 @@
 #pragma once
 // Multi-line text: the value of a field of the current row (or a fixed text when no field is
 // set), wrapped at any character to the box's width, empty lines kept, growing downwards as far
-// as its lines need (never shrinking below the design height).
+// as its lines need (never shrinking below the design height). One that may not grow shows the
+// lines that fit in its box.
 #include "platform/report/element.h"
 
 namespace phmap::report {
