@@ -1,5 +1,8 @@
 #include "module/module_application.h"
 
+#include "lookup/pesquisa_global7.h"
+#include "lookup/pesquisa_global7_report.h"
+#include "module/module_references.h"
 #include "platform/base/error.h"
 #include "platform/base/format_settings.h"
 #include "session/global_library.h"
@@ -12,11 +15,19 @@
 #include <utility>
 
 namespace phmap {
+
+TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;
+TF_PesquisaGlobal7Report* F_PesquisaGlobal7Report = nullptr;
+
 namespace {
 
 struct State {
     bool started = false;
     std::unique_ptr<QApplication> ownApplication;
+    // The lookup dialogs are top-level widgets, which cannot be children of the QApplication:
+    // the application object owns them here instead.
+    std::unique_ptr<TF_PesquisaGlobal7> pesquisa;
+    std::unique_ptr<TF_PesquisaGlobal7Report> pesquisaReport;
     QList<QPointer<QWidget>> windows;
 };
 
@@ -62,9 +73,11 @@ void ModuleApplication::ensureStarted()
 
         Global_Library = new TGlobal_Library(&app);
 
-        // LOOKUP DIALOGS: F_PesquisaGlobal7 (TF_PesquisaGlobal7), then F_PesquisaGlobal7Report
-        // (TF_PesquisaGlobal7Report), are created here, after Global_Library, once the lookup
-        // part provides them; finish() destroys them first.
+        // Their statements run on the session's main connection, so they come after it.
+        s.pesquisa = std::make_unique<TF_PesquisaGlobal7>(Global_Library->DBXConnection);
+        F_PesquisaGlobal7 = s.pesquisa.get();
+        s.pesquisaReport = std::make_unique<TF_PesquisaGlobal7Report>(Global_Library->DBXConnection);
+        F_PesquisaGlobal7Report = s.pesquisaReport.get();
 
         FormatSettings::setShortDatePattern(QStringLiteral("dd/mm/yyyy"));
     } catch (...) {
@@ -91,8 +104,10 @@ void ModuleApplication::finish()
         return;
     s.started = false;
 
-    // LOOKUP DIALOGS: F_PesquisaGlobal7, then F_PesquisaGlobal7Report, each reference cleared
-    // before its dialog is destroyed.
+    F_PesquisaGlobal7 = nullptr;
+    s.pesquisa.reset();
+    F_PesquisaGlobal7Report = nullptr;
+    s.pesquisaReport.reset();
 
     delete std::exchange(Global_Library, nullptr);
 

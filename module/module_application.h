@@ -30,7 +30,7 @@ public:
     /// True while the module runs on a QApplication it created itself.
     static bool ownsQApplication();
 
-    /// LibExit: destroys the lookup dialogs, then Global_Library (closing its connections), then
+    /// LibExit: destroys F_PesquisaGlobal7, then F_PesquisaGlobal7Report, then Global_Library (closing its connections), then
     /// the windows handed to adoptWindow() that are still alive, then the QApplication if the
     /// module created it. Each reference is cleared before its object is destroyed. Does nothing
     /// when the start routine has not run (a second LibExit).

@@ -2,6 +2,9 @@
 // plays the part of a Qt host's: the module must use it and leave it alone.
 #include "module/module_api.h"
 #include "module/module_application.h"
+#include "module/module_references.h"
+#include "lookup/pesquisa_global7.h"
+#include "lookup/pesquisa_global7_report.h"
 #include "platform/base/error.h"
 #include "platform/base/format_settings.h"
 #include "platform/data/connection.h"
@@ -10,6 +13,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace phmap;
@@ -48,9 +52,31 @@ TEST_F(ModuleLifecycleTest, startsAtTheFirstCallAndLibExitTakesItDownOnce)
     EXPECT_FALSE(Global_Library->DBXConnection->isOpen());
     EXPECT_FALSE(Global_Library->SQLconectionThreads->isOpen());
 
+    ASSERT_NE(F_PesquisaGlobal7, nullptr);
+    ASSERT_NE(F_PesquisaGlobal7Report, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal7->objectName(), QStringLiteral("F_PesquisaGlobal7"));
+    EXPECT_EQ(F_PesquisaGlobal7Report->objectName(), QStringLiteral("F_PesquisaGlobal7Report"));
+    EXPECT_FALSE(F_PesquisaGlobal7->isVisible());
+    EXPECT_FALSE(F_PesquisaGlobal7Report->isVisible());
+
+    // Reverse order of creation, each reference already clear when its object goes.
+    QStringList destroyed;
+    const auto watch = [&destroyed](QObject* object, std::function<bool()> referenceSet) {
+        QObject::connect(object, &QObject::destroyed, [&destroyed, referenceSet, name = object->objectName()] {
+            destroyed.append(referenceSet() ? name + QStringLiteral(" (reference still set)") : name);
+        });
+    };
+    watch(F_PesquisaGlobal7, [] { return F_PesquisaGlobal7 != nullptr; });
+    watch(F_PesquisaGlobal7Report, [] { return F_PesquisaGlobal7Report != nullptr; });
+    watch(Global_Library, [] { return Global_Library != nullptr; });
+
     QPointer<TGlobal_Library> library = Global_Library;
     module::libExit();
+    EXPECT_EQ(destroyed, QStringList({QStringLiteral("F_PesquisaGlobal7"), QStringLiteral("F_PesquisaGlobal7Report"),
+                                      QStringLiteral("Global_Library")}));
     EXPECT_EQ(Global_Library, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal7, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal7Report, nullptr);
     EXPECT_TRUE(library.isNull());
     EXPECT_FALSE(ModuleApplication::isStarted());
     EXPECT_NE(QCoreApplication::instance(), nullptr) << "the host's application object was deleted";
