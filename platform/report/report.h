@@ -76,7 +76,7 @@ public:
     void setPrintDate(const QDate& date) { m_printDate = date; }
 
     /// Lays the report out now and caches the pages. Ignored (returns the cached pages) while a
-    /// run is in progress, as when a handler asks again.
+    /// run is in progress, as when a handler asks again. The reference is good until the next run.
     const Document& produce();
     /// Produces the pages for the attached device, see the class comment.
     void printToDevices();

@@ -8,6 +8,7 @@
 #include "platform/report/shape.h"
 #include "report_test_support.h"
 
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -88,6 +89,41 @@ TEST_F(SmallReport, shouldRefuseAPdfItCannotWrite)
 {
     EXPECT_THROW(ReportOutput::writePdf(report.produce(), dir.filePath(QStringLiteral("no/such/folder/x.pdf"))),
                  phmap::IoError);
+}
+
+TEST_F(SmallReport, shouldPrintTheChosenPageRangeAndStopWhenCancelled)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 120; ++i)
+        rows << QVariantList{i, 5.0};
+    master.setRows(rows);
+    const Document& doc = report.produce();
+    ASSERT_GE(doc.pageCount(), 3);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(path);
+    QList<int> progress;
+    EXPECT_TRUE(ReportOutput::print(doc, printer, 2, 3, [&](int done, int total) {
+        progress << done << total;
+        return true;
+    }));
+    EXPECT_EQ(progress, (QList<int>{1, 2, 2, 2}));
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_FALSE(text.contains(QStringLiteral("Página 1 de")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 3 de")));
+
+    QPrinter cancelled(QPrinter::HighResolution);
+    cancelled.setOutputFormat(QPrinter::PdfFormat);
+    cancelled.setOutputFileName(dir.filePath(QStringLiteral("cancelled.pdf")));
+    int pagesDone = 0;
+    EXPECT_FALSE(ReportOutput::print(doc, cancelled, 1, doc.pageCount(), [&](int done, int) {
+        pagesDone = done;
+        return false;
+    }));
+    EXPECT_EQ(pagesDone, 1);
 }
 
 TEST(ReportOutputFile, shouldOfferReportPdfInTheDocumentsFolder)
