@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace phmap::test {
@@ -64,6 +65,14 @@ bool anyMessageBoxDuring(const std::function<void()>& action)
     poll.start();
     action();
     return seen;
+}
+
+void typeInto(QWidget* widget, const QString& text)
+{
+    // QTest's key names cover ASCII only; other letters go as text with no key code.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
+                            QString(c), Qt::NoModifier);
 }
 
 } // namespace phmap::test

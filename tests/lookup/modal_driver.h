@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace phmap::test {
 
@@ -18,5 +19,8 @@ QString messageBoxDuring(const std::function<void()>& action);
 
 /// Whether a message box opened while `action` ran.
 bool anyMessageBoxDuring(const std::function<void()>& action);
+
+/// Types `text` into `widget` key by key, accented letters included.
+void typeInto(QWidget* widget, const QString& text);
 
 } // namespace phmap::test

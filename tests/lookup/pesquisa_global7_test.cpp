@@ -62,13 +62,7 @@ protected:
     }
     QStringList statement() { return child<phmap::data::Query>("query")->sql(); }
 
-    // Key by key, accented letters included (they have no key code of their own).
-    void type(const QString& text)
-    {
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, searchBox(), c.unicode() < 128 ? Qt::Key(QChar(c).toUpper().unicode()) : Qt::Key_unknown,
-                                QString(c), Qt::NoModifier);
-    }
+    void type(const QString& text) { phmap::test::typeInto(searchBox(), text); }
 
     void typeAndEnter(const QString& text)
     {
