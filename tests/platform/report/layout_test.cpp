@@ -353,6 +353,37 @@ TEST(ReportLayout, shouldPushRelativeElementsBelowAStretchingMemoAndKeepAnchored
     EXPECT_GE(firstRegion->rectUm.top(), label->rectUm.top() + mm(3)) << "and clear of what grew";
 }
 
+// Lots in seven columns across then down inside a group header: the header grows to hold them and
+// its frame grows with it.
+TEST(ReportLayout, shouldGrowABandAroundItsSubReportAndStretchItsFrame)
+{
+    Report report;
+    useSmallPage(report);
+    MemoryPipeline master({QStringLiteral("G")}, {{1}});
+    MemoryPipeline lots({QStringLiteral("LOTE")}, rowsOf(numbered(QStringLiteral("L"), 9)));
+    report.setPipeline(&master);
+    Group& g = report.addGroup(QStringLiteral("G"));
+    Band& header = g.header();
+    header.setHeightUm(mm(10));
+    header.addShape(QRect(0, 0, mm(90), mm(10)))->setStretchWithBand(true);
+    SubReport* sub = header.addSubReport(QRect(mm(40), mm(5), mm(50), mm(5)));
+    sub->report().setPipeline(&lots);
+    sub->report().setColumns(7, mm(6), mm(2));
+    sub->report().setColumnFlow(ChildReport::ColumnFlow::AcrossThenDown);
+    sub->report().detail().setHeightUm(mm(4));
+    sub->report().detail().addDataText(QStringLiteral("LOTE"), QRect(0, 0, mm(6), mm(4)));
+    report.detail().setHeightUm(mm(5));
+    report.detail().addLabel(QStringLiteral("detalhe"), QRect(0, 0, mm(20), mm(5)));
+    const Document& doc = report.produce();
+
+    EXPECT_EQ(findText(doc, 0, QStringLiteral("L6"))->rectUm.topLeft(), QPoint(mm(5 + 40 + 2 + 36), mm(20)));
+    EXPECT_EQ(findText(doc, 0, QStringLiteral("L7"))->rectUm.topLeft(), QPoint(mm(5 + 40 + 2), mm(24)));
+    EXPECT_EQ(findText(doc, 0, QStringLiteral("detalhe"))->rectUm.top(), mm(28)) << "the band grew by 3 mm";
+    const PageItem& frame = doc.page(0).items.front();
+    ASSERT_EQ(frame.kind, ItemKind::Rect);
+    EXPECT_EQ(frame.rectUm, QRect(mm(5), mm(15), mm(90), mm(13)));
+}
+
 // The status cell's colours are set per row by the band's handler; each row's items keep the
 // colours of their own row.
 TEST(ReportLayout, shouldKeepColoursSetInABeforePrintHandlerToTheirOwnRow)
