@@ -15,6 +15,9 @@ struct FormatCase {
     QString expected;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+
 class DisplayFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(DisplayFormats, shouldFormat)

@@ -198,6 +198,9 @@ struct KeepCase {
     QList<int> pagesOfSecondBlock;
 };
 
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
+
+
 class KeepTogether : public ::testing::TestWithParam<KeepCase> {};
 
 TEST_P(KeepTogether, shouldMoveABlockOnlyWhenItFitsOnTheNextPage)

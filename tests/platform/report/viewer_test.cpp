@@ -91,6 +91,9 @@ struct ZoomCase {
     int applied;
 };
 
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
+
+
 class ViewerZoom : public ViewerTest, public ::testing::WithParamInterface<ZoomCase> {};
 
 TEST_P(ViewerZoom, shouldBringPercentagesIntoRange)
