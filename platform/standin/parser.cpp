@@ -177,16 +177,10 @@ Statement Parser::parseStatement()
         if (acceptWord("IDENTIFIED")) {
             expectWord("BY", 924, QStringLiteral("missing BY keyword"));
             const Token& pw = peek();
-            if (pw.kind == Token::Kind::End)
+            if (pw.kind != Token::Kind::Password || pw.text.isEmpty())
                 throw DatabaseError(988, QStringLiteral("missing or invalid password(s)"));
-            // The password is everything up to the end of the statement, as written: it may
-            // start with a digit, which no identifier does.
-            QString password = m_text.mid(pw.position).trimmed();
-            if (password.size() >= 2 && password.startsWith(u'"') && password.endsWith(u'"'))
-                password = password.mid(1, password.size() - 2);
-            st.rolePassword = password;
+            st.rolePassword = take().text;
             st.roleHasPassword = true;
-            m_pos = m_tokens.size() - 1;
         }
     } else if (first.isWord("INSERT")) {
         take();
@@ -700,6 +694,7 @@ NodePtr Parser::parsePrimary()
         if (isReserved(t))
             throw DatabaseError(936, QStringLiteral("missing expression"));
         return parseIdentifierChain();
+    case Token::Kind::Password:
     case Token::Kind::End:
         break;
     }

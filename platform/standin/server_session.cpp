@@ -114,14 +114,10 @@ void ServerSession::prepareAll(Prepared& p)
     }
 }
 
-ServerSession::Prepared& ServerSession::prepared(const QString& statement)
+QHash<QString, std::shared_ptr<ServerSession::Prepared>>::iterator ServerSession::cache(const QString& statement, Translation translation)
 {
-    auto it = m_cache.find(statement);
-    if (it != m_cache.end())
-        return **it;
-    Translator translator(m_catalog, m_state.user);
     auto p = std::make_shared<Prepared>();
-    p->translation = translator.translate(statement);
+    p->translation = std::move(translation);
     prepareAll(*p);
     if (m_cache.size() >= kCacheLimit) {
         for (const auto& old : std::as_const(m_cache))
@@ -129,7 +125,7 @@ ServerSession::Prepared& ServerSession::prepared(const QString& statement)
                 sqlite3_finalize(st);
         m_cache.clear();
     }
-    return **m_cache.insert(statement, p);
+    return m_cache.insert(statement, p);
 }
 
 void ServerSession::bindAll(sqlite3_stmt* st, const Translation& t, const QList<Bind>& binds)
@@ -289,17 +285,19 @@ Result ServerSession::execute(const QString& statement, const QList<Bind>& binds
 {
     applySettings();
     Result result;
-    // SET ROLE carries a password: translate it afresh and never keep its text.
-    const QString head = statement.trimmed().left(3).toUpper();
-    if (head == u"SET") {
+    auto cached = m_cache.find(statement);
+    if (cached == m_cache.end()) {
         Translator translator(m_catalog, m_state.user);
-        const Translation t = translator.translate(statement);
-        if (t.kind == Translation::Kind::SetRole) {
-            setRole(t);
+        Translation translation = translator.translate(statement);
+        // SET ROLE carries a password: it is run at once and neither its text nor its
+        // translation is kept.
+        if (translation.kind == Translation::Kind::SetRole) {
+            setRole(translation);
             return result;
         }
+        cached = cache(statement, std::move(translation));
     }
-    Prepared& p = prepared(statement);
+    Prepared& p = **cached;
     const Translation& t = p.translation;
     if (!m_state.roleEnabled) {
         switch (t.gateKind) {

@@ -35,7 +35,7 @@ private:
     };
 
     void applySettings();
-    Prepared& prepared(const QString& statement);
+    QHash<QString, std::shared_ptr<Prepared>>::iterator cache(const QString& statement, Translation translation);
     void prepareAll(Prepared& p);
     void bindAll(sqlite3_stmt* st, const Translation& t, const QList<Bind>& binds);
     void step(sqlite3_stmt* st, Result* result, const Translation& t);

@@ -25,6 +25,19 @@ QList<Token> Tokenizer::tokenize(const QString& s)
         tokens.append(t);
     };
     while (i < n) {
+        const int count = int(tokens.size());
+        if (count >= 2 && tokens[count - 1].isWord("BY") && tokens[count - 2].isWord("IDENTIFIED")) {
+            QString password = s.mid(i).trimmed();
+            if (password.size() >= 2 && password.startsWith(u'"') && password.endsWith(u'"'))
+                password = password.mid(1, password.size() - 2);
+            Token t;
+            t.kind = Token::Kind::Password;
+            t.text = password;
+            t.position = i;
+            tokens.append(t);
+            i = n;
+            break;
+        }
         const QChar c = s[i];
         if (c.isSpace()) {
             ++i;

@@ -270,7 +270,11 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
                 if (!item.starQualifier.isEmpty() && s.name != item.starQualifier)
                     continue;
                 found = true;
+                QSet<QString> seen;
                 for (const ResultColumn& c : s.columns) {
+                    if (seen.contains(c.name))
+                        throw DatabaseError(918, QStringLiteral("column ambiguously defined"));
+                    seen.insert(c.name);
                     selectSql << quoted(s.sqlAlias) + u'.' + quoted(c.name) + QStringLiteral(" AS ") + quoted(c.name);
                     outputs << c;
                 }
@@ -726,11 +730,11 @@ Translator::Expr Translator::column(const Node& node, const Scope& scope)
             for (int i = 0; i < source.columns.size(); ++i) {
                 if (source.columns[i].name != columnName)
                     continue;
-                if (found && (found != &source || names.size() == 1))
+                // Two columns of that name in one view, or in two tables for a bare name.
+                if (found && (found == &source || names.size() == 1))
                     throw DatabaseError(918, QStringLiteral("column ambiguously defined"));
                 found = &source;
                 foundColumn = i;
-                break;
             }
         }
         if (found) {

@@ -245,6 +245,32 @@ TEST_F(ReportQueriesTest, lotsOfAnOpening)
     EXPECT_EQ(column(run(st::kLots, perOpening(501, 201, 2, 0)), "LOTE"), (QStringList{"9"}));
 }
 
+TEST_F(ReportQueriesTest, lookupDialogsWrapAStatementWithASearchAndASort)
+{
+    // The search dialog's wrapping: the caller's statement as a subquery, the condition after the
+    // WHERE marker, the sort after the ORDER BY marker; the column side is upper-cased by the server.
+    const QString search = QStringLiteral("SELECT * FROM (\nselect d.id_destino_abate, d.descricao from zunta_pec.destino_abate d\n)\n"
+                                          "/* Clausula WHERE */\nWHERE Upper(\"DESCRICAO\") LIKE :p\n/* Clausula ORDER BY */\n"
+                                          "ORDER BY \"DESCRICAO\"");
+    EXPECT_EQ(column(run(search, {{QStringLiteral("p"), QStringLiteral("%IÃO%")}}), "DESCRICAO"), (QStringList{"UNIÃO EUROPEIA"}));
+    EXPECT_EQ(column(run(search, {{QStringLiteral("p"), QStringLiteral("%")}}), "DESCRICAO"),
+              (QStringList{"CHINA", "GRAXARIA", "UNIÃO EUROPEIA"}));
+    EXPECT_TRUE(run(search, {{QStringLiteral("p"), QStringLiteral("%ião%")}}).rows.isEmpty()) << "accents typed in lower case stay lower case";
+
+    const QString equals = QStringLiteral("SELECT * FROM (\nselect d.id_destino_abate, d.descricao from zunta_pec.destino_abate d\n)\n"
+                                          "/* Clausula WHERE */\nWHERE \"ID_DESTINO_ABATE\" = :p\n/* Clausula ORDER BY */");
+    EXPECT_EQ(column(run(equals, {{QStringLiteral("p"), QStringLiteral("2")}}), "DESCRICAO"), (QStringList{"CHINA"}));
+    EXPECT_EQ(errorCode(equals, {{QStringLiteral("p"), QStringLiteral("dois")}}), 1722);
+
+    // The multiple-selection dialog appends its situation test after the ORDER BY marker.
+    const QString active = QStringLiteral("SELECT T.*  FROM (\nselect 0 sel, d.descricao, decode(d.tipo_destino, 'D', 1, 0) ativo"
+                                          " from zunta_pec.destino_abate d\n) T \n/* Clausula WHERE */\n"
+                                          "WHERE Upper(\"DESCRICAO\") LIKE :p\n/* Clausula ORDER BY */\n AND ATIVO = 0 ");
+    const Result r = run(active, {{QStringLiteral("p"), QStringLiteral("%")}});
+    EXPECT_EQ(column(r, "DESCRICAO"), (QStringList{"GRAXARIA"}));
+    EXPECT_EQ(r.columns[0].name, QStringLiteral("SEL"));
+}
+
 struct JudgementCase {
     const char* name;
     double item;

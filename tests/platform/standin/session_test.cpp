@@ -171,3 +171,35 @@ TEST_F(SessionTest, aUserCannotBeAddedTwice)
 
 } // namespace
 } // namespace phmap::standin::testing
+
+namespace phmap::standin::testing {
+namespace {
+
+TEST(StandinRolePassword, everyCharacterAfterIdentifiedByBelongsToThePassword)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("odd.db"));
+    const QString password = QStringLiteral("a b!@#'x\"%;");
+    Database::create(path, password);
+    Database::addUser(path, QStringLiteral("u"), QStringLiteral("p"), {});
+    auto s = Session::open(path, QStringLiteral("u"), QStringLiteral("p"));
+    // A comment before the statement changes nothing, and nothing of it is kept.
+    EXPECT_NO_THROW(s->execute(QStringLiteral("/* set-up */ SET ROLE ZUNTA_USER IDENTIFIED BY ") + password, {}));
+    EXPECT_NO_THROW(s->execute(QStringLiteral("SELECT * FROM ZUNTA_PEC.DIA"), {}));
+    try {
+        s->execute(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY a b!@#"), {});
+        ADD_FAILURE() << "expected ORA-01979";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), 1979);
+    }
+}
+
+TEST_F(SessionTest, aViewWithTwoColumnsOfOneNameIsAmbiguous)
+{
+    EXPECT_EQ(errorCode(QStringLiteral("SELECT * FROM (SELECT 1 A, 2 A FROM DUAL)")), 918);
+    EXPECT_EQ(errorCode(QStringLiteral("SELECT T.A FROM (SELECT 1 A, 2 A FROM DUAL) T")), 918);
+    EXPECT_EQ(errorCode(QStringLiteral("SELECT T.B FROM (SELECT 1 A, 2 B FROM DUAL) T")), 0);
+}
+
+} // namespace
+} // namespace phmap::standin::testing
