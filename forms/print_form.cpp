@@ -1,6 +1,7 @@
 #include "forms/print_form.h"
 
 #include "forms/flat_button.h"
+#include "forms/preview_window.h"
 #include "forms/silent_abort.h"
 
 #include <QAction>
@@ -128,6 +129,19 @@ QPrintDialog* TCF_Print_Form7::PrintDialog1()
         m_printDialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
     }
     return m_printDialog;
+}
+
+void TCF_Print_Form7::Preview(QObject*, report::Report& report)
+{
+    // Owned by the application, not by this screen: the preview outlives nothing of ours.
+    auto* preview = new TCF_Preview7(nullptr);
+    CF_Preview7 = preview;
+    struct Release {
+        TCF_Preview7* window;
+        // Destroyed once the messages already queued for it are handled, also after a failure.
+        ~Release() { window->deleteLater(); }
+    } release{preview};
+    preview->Execute(&report);
 }
 
 void TCF_Print_Form7::VisualizaProtegidoClick(QObject* sender)

@@ -60,6 +60,11 @@ public:
     /// Closes the window.
     void ToolButton6Click(QObject* sender);
 
+    /// Shows `report` in a new preview window (stored in CF_Preview7) and returns when the user
+    /// closes it; the window is released afterwards. The caller has set the report's device to
+    /// the screen. The first argument is not used.
+    void Preview(QObject* sender, report::Report& report);
+
     /// The printer dialog (page range allowed), created on first use and owned by the window.
     QPrintDialog* PrintDialog1();
 

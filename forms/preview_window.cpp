@@ -1,0 +1,402 @@
+#include "forms/preview_window.h"
+
+#include "forms/button_pictures.h"
+#include "forms/event_loop_errors.h"
+#include "forms/flat_button.h"
+#include "forms/num_edit.h"
+#include "platform/base/error.h"
+#include "platform/base/format_settings.h"
+#include "platform/report/report.h"
+#include "platform/report/viewer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace phmap {
+
+QPointer<TCF_Preview7> CF_Preview7;
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+
+// The page keys move by this many line steps when they do not turn the page.
+constexpr int kPageKeySteps = 10;
+
+QFont formFont(int pointSize = 8, bool bold = false)
+{
+    QFont font(QStringLiteral("MS Sans Serif"), pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColour(QWidget* w, const QColor& colour, QPalette::ColorRole role = QPalette::WindowText)
+{
+    QPalette palette = w->palette();
+    palette.setColor(role, colour);
+    w->setPalette(palette);
+}
+
+FlatButton* makeToolButton(QWidget* parent, const char* name, const QString& caption,
+                           const QString& hint, ButtonPictures::Picture picture)
+{
+    auto* b = new FlatButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setIcon(ButtonPictures::icon(picture, 24));
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFixedSize(65, 50);
+    b->setFont(formFont(8, true));
+    setTextColour(b, kNavy, QPalette::ButtonText);
+    return b;
+}
+
+FlatButton* makePageButton(QWidget* parent, const char* name, const QString& hint,
+                           ButtonPictures::Picture picture, int x)
+{
+    auto* b = new FlatButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setIcon(ButtonPictures::icon(picture, 16));
+    b->setIconSize(QSize(16, 16));
+    b->setGeometry(x, 20, 25, 25);
+    return b;
+}
+
+QFrame* makeGroup(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* group = new QFrame(parent);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    group->setLineWidth(1);
+    group->setGeometry(geometry);
+    return group;
+}
+
+QLabel* makeTitle(QFrame* group, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, group);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setGeometry(2, 3, group->width() - 4, 14);
+    setTextColour(label, kNavy);
+    return label;
+}
+
+QAction* makeItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    return a;
+}
+
+// The value as the general floating-point format writes it: the digits alone for a whole
+// number, the separator and the fraction otherwise, an exponent for very large values.
+QString generalFormat(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('.'), FormatSettings::decimalSeparator());
+    return text.toUpper();
+}
+
+} // namespace
+
+TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CF_Preview7"));
+    setWindowTitle(QStringLiteral("Visualização"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setFont(formFont());
+    resize(941, 658);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    buildToolBar();
+    layout->addWidget(ToolBar1);
+
+    ppViewer1 = new report::Viewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setDeadSpace(30);
+    ppViewer1->setBackgroundColor(palette().color(QPalette::Dark));
+    ppViewer1->setPageColor(palette().color(QPalette::Base));
+    ppViewer1->setZoomSetting(report::Viewer::ZoomSetting::PageWidth);
+    // The viewer is scrolled from the page field; it is not a stop of the tab order.
+    ppViewer1->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(ppViewer1, 1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(15);
+    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    L_Status->setFont(formFont(8, true));
+    setTextColour(L_Status, Qt::black);
+    L_Status->setGeometry(11, 0, 900, 15);
+    layout->addWidget(Panel1);
+
+    buildMenu();
+
+    connect(ppViewer1, &report::Viewer::pageChanged, this, &TCF_Preview7::ppViewer1PageChange);
+    connect(ppViewer1, &report::Viewer::statusChanged, this, &TCF_Preview7::ppViewer1StatusChange);
+}
+
+TCF_Preview7::~TCF_Preview7() = default;
+
+void TCF_Preview7::buildToolBar()
+{
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(55);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setStyleSheet(QStringLiteral(
+        "QToolBar#ToolBar1 { border: none; border-bottom: 1px solid palette(dark); spacing: 0px; }"));
+
+    B_Sair = makeToolButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"),
+                            QStringLiteral("Fechar a janela"), ButtonPictures::Picture::Exit);
+    B_Imprime = makeToolButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
+                               QStringLiteral("Imprimir o relatório"), ButtonPictures::Picture::Print);
+    ToolButton7 = new QWidget(ToolBar1);
+    ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
+    ToolButton7->setFixedSize(8, 50);
+
+    Panel4 = new QFrame(ToolBar1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFixedSize(543, 50);
+
+    Panel2 = makeGroup(Panel4, "Panel2", QRect(0, 0, 155, 49));
+    Label2 = makeTitle(Panel2, "Label2", QStringLiteral("Paginação"));
+    SpeedButton3 = makePageButton(Panel2, "SpeedButton3", QStringLiteral("Primeira página"),
+                                  ButtonPictures::Picture::FirstPage, 4);
+    SpeedButton4 = makePageButton(Panel2, "SpeedButton4", QStringLiteral("Página anterior"),
+                                  ButtonPictures::Picture::PriorPage, 29);
+    NumEdit1 = new TNumEdit(Panel2);
+    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->setAlignment(Qt::AlignHCenter);
+    NumEdit1->setDecimals(0);
+    NumEdit1->setShowSeparator(true);
+    QFont pageFont = formFont();
+    pageFont.setPixelSize(13);
+    pageFont.setBold(true);
+    NumEdit1->setFont(pageFont);
+    NumEdit1->setGeometry(56, 21, 34, 24);
+    NumEdit1->setValue(1);
+    SpeedButton5 = makePageButton(Panel2, "SpeedButton5", QStringLiteral("Próxima página"),
+                                  ButtonPictures::Picture::NextPage, 92);
+    SpeedButton6 = makePageButton(Panel2, "SpeedButton6", QStringLiteral("Última página"),
+                                  ButtonPictures::Picture::LastPage, 117);
+
+    Panel3 = makeGroup(Panel4, "Panel3", QRect(157, 0, 138, 49));
+    Label3 = makeTitle(Panel3, "Label3", QStringLiteral("Zoom"));
+    AdrockComboBox1 = new QComboBox(Panel3);
+    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
+    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    AdrockComboBox1->setEditable(false);
+    AdrockComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
+                               QStringLiteral("Tamanho Normal"), QStringLiteral("10%"),
+                               QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
+                               QStringLiteral("100%"), QStringLiteral("150%")});
+    AdrockComboBox1->setGeometry(7, 21, 124, 22);
+
+    ToolBar1->addWidget(B_Sair);
+    ToolBar1->addWidget(B_Imprime);
+    ToolBar1->addWidget(ToolButton7);
+    ToolBar1->addWidget(Panel4);
+
+    B_Sair->setOnClick([this](QObject* s) { B_SairClick(s); });
+    B_Imprime->setOnClick([this](QObject* s) { B_ImprimeClick(s); });
+    SpeedButton3->setOnClick([this](QObject* s) { SpeedButton3Click(s); });
+    SpeedButton4->setOnClick([this](QObject* s) { SpeedButton4Click(s); });
+    SpeedButton5->setOnClick([this](QObject* s) { SpeedButton5Click(s); });
+    SpeedButton6->setOnClick([this](QObject* s) { SpeedButton6Click(s); });
+
+    // Handlers reached from the control's notifications: a failure is shown by the event loop.
+    connect(NumEdit1, &TNumEdit::entered, this,
+            [this] { EventLoopErrors::run(this, [this] { NumEdit1Enter(); }); });
+    connect(NumEdit1, &TNumEdit::exited, this,
+            [this] { EventLoopErrors::run(this, [this] { NumEdit1Exit(); }); });
+    connect(NumEdit1, &TNumEdit::keyDown, this, [this](int key, Qt::KeyboardModifiers mods) {
+        EventLoopErrors::run(this, [&] { NumEdit1KeyDown(key, mods); });
+    });
+    // A choice by the user (mouse, or the arrow keys on the closed list), not one made in code.
+    connect(AdrockComboBox1, &QComboBox::activated, this,
+            [this] { EventLoopErrors::run(this, [this] { AdrockComboBox1Change(); }); });
+}
+
+void TCF_Preview7::buildMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Imprime1 = makeItem(PopupMenu1, "Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    N1 = PopupMenu1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Irparapgina1 = makeItem(PopupMenu1, "Irparapgina1", QStringLiteral("Ir para página ..."),
+                            QKeySequence(Qt::CTRL | Qt::Key_G));
+    Zoom1 = makeItem(PopupMenu1, "Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N3 = PopupMenu1->addSeparator();
+    N3->setObjectName(QStringLiteral("N3"));
+    Sair1 = makeItem(PopupMenu1, "Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
+
+    connect(Imprime1, &QAction::triggered, this, [this] { Imprime1Click(Imprime1); });
+    connect(Irparapgina1, &QAction::triggered, this, [this] { Irparapgina1Click(Irparapgina1); });
+    connect(Zoom1, &QAction::triggered, this, [this] { Zoom1Click(Zoom1); });
+    connect(Sair1, &QAction::triggered, this, [this] { Sair1Click(Sair1); });
+
+    // The window's context menu: its shortcuts work whichever control has the focus.
+    addActions(PopupMenu1->actions());
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+}
+
+void TCF_Preview7::Execute(report::Report* report)
+{
+    ppViewer1->setReport(report);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
+void TCF_Preview7::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TCF_Preview7::FormShow()
+{
+    Executed = false;
+    const QSignalBlocker quiet(AdrockComboBox1);
+    AdrockComboBox1->setCurrentIndex(0);
+}
+
+void TCF_Preview7::NumEdit1Enter()
+{
+    if (Executed)
+        return;
+    if (report::Report* report = ppViewer1->report())
+        report->printToDevices();
+    Executed = true;
+}
+
+void TCF_Preview7::NumEdit1Exit()
+{
+    const QString text = generalFormat(NumEdit1->Value());
+    bool ok = false;
+    const int page = text.toInt(&ok);
+    if (!ok)
+        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    ppViewer1->gotoPage(page);
+}
+
+void TCF_Preview7::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    QScrollBar* vertical = ppViewer1->verticalScrollBar();
+    QScrollBar* horizontal = ppViewer1->horizontalScrollBar();
+    // "Ctrl" means Ctrl alone: with Shift or Alt held as well, the plain key's action applies.
+    const bool ctrlAlone = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    // The scroll bar's maximum is its range less the visible height: the bottom of the page.
+    const int bottom = vertical->maximum();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        NumEdit1Exit();
+        break;
+    case Qt::Key_PageUp:
+        if (vertical->value() == 0) {
+            ppViewer1->priorPage();
+            vertical->setValue(vertical->maximum());
+        } else {
+            vertical->setValue(vertical->value() - kPageKeySteps * vertical->singleStep());
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (vertical->value() == bottom) {
+            ppViewer1->nextPage();
+            vertical->setValue(0);
+        } else {
+            vertical->setValue(vertical->value() + kPageKeySteps * vertical->singleStep());
+        }
+        break;
+    case Qt::Key_Home:
+        if (ctrlAlone)
+            ppViewer1->firstPage();
+        else
+            vertical->setValue(0);
+        break;
+    case Qt::Key_End:
+        if (ctrlAlone)
+            ppViewer1->lastPage();
+        else
+            vertical->setValue(vertical->maximum());
+        break;
+    case Qt::Key_Left:
+        horizontal->setValue(horizontal->value() - horizontal->singleStep());
+        break;
+    case Qt::Key_Right:
+        horizontal->setValue(horizontal->value() + horizontal->singleStep());
+        break;
+    case Qt::Key_Up:
+        vertical->setValue(vertical->value() - vertical->singleStep());
+        break;
+    case Qt::Key_Down:
+        vertical->setValue(vertical->value() + vertical->singleStep());
+        break;
+    default:
+        break;
+    }
+}
+
+void TCF_Preview7::SpeedButton3Click(QObject*) { ppViewer1->firstPage(); }
+void TCF_Preview7::SpeedButton4Click(QObject*) { ppViewer1->priorPage(); }
+void TCF_Preview7::SpeedButton5Click(QObject*) { ppViewer1->nextPage(); }
+void TCF_Preview7::SpeedButton6Click(QObject*) { ppViewer1->lastPage(); }
+
+void TCF_Preview7::AdrockComboBox1Change()
+{
+    using Zoom = report::Viewer::ZoomSetting;
+    const QString item = AdrockComboBox1->currentText();
+    if (item == QStringLiteral("Largura da Página"))
+        ppViewer1->setZoomSetting(Zoom::PageWidth);
+    else if (item == QStringLiteral("Página Inteira"))
+        ppViewer1->setZoomSetting(Zoom::WholePage);
+    else if (item == QStringLiteral("Tamanho Normal"))
+        ppViewer1->setZoomPercentage(100);
+    else if (item.endsWith(QLatin1Char('%')))
+        ppViewer1->setZoomPercentage(item.chopped(1).toInt());
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::ppViewer1PageChange()
+{
+    NumEdit1->setValue(ppViewer1->absolutePageNo());
+}
+
+void TCF_Preview7::ppViewer1StatusChange()
+{
+    L_Status->setText(ppViewer1->status());
+}
+
+void TCF_Preview7::B_ImprimeClick(QObject*) { ppViewer1->print(); }
+void TCF_Preview7::B_SairClick(QObject*) { close(); }
+void TCF_Preview7::Imprime1Click(QObject*) { B_Imprime->click(); }
+void TCF_Preview7::Irparapgina1Click(QObject*) { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
+void TCF_Preview7::Zoom1Click(QObject*) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
+void TCF_Preview7::Sair1Click(QObject*) { B_Sair->click(); }
+
+} // namespace phmap

@@ -1,0 +1,385 @@
+// The preview window over a real report of the engine, driven from its page field, its zoom list,
+// its buttons and its shortcuts.
+#include "forms/beep.h"
+#include "forms/flat_button.h"
+#include "forms/num_edit.h"
+#include "forms/preview_window.h"
+#include "forms/print_form.h"
+#include "platform/report/data_text.h"
+#include "platform/report/memory_pipeline.h"
+#include "platform/report/report.h"
+#include "platform/report/report_font.h"
+#include "platform/report/viewer.h"
+#include "test_helpers.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace phmap;
+using report::Viewer;
+
+namespace {
+
+// A report of one page per row, counting its runs.
+class PagesReport {
+public:
+    explicit PagesReport(int pages)
+    {
+        QList<QVariantList> rows;
+        for (int i = 1; i <= pages; ++i)
+            rows << QVariantList{QStringLiteral("Página de teste %1").arg(i)};
+        pipeline.setRows({QStringLiteral("TEXTO")}, rows);
+        report.setPipeline(&pipeline);
+        report.setMaxDetailsPerPage(1);
+        report.pageHeader().setHeightUm(15000);
+        report.pageHeader().addLabel(QStringLiteral("Relatório de teste"), QRect(0, 0, 190000, 8000),
+                                     report::reportFont(14, true), Qt::AlignHCenter | Qt::AlignTop);
+        report.pageFooter().setHeightUm(8000);
+        report.pageFooter().addSystemVariable(report::SystemVariable::Kind::PageDescription,
+                                              QRect(150000, 0, 40000, 6000), report::reportFont(8),
+                                              Qt::AlignRight | Qt::AlignTop);
+        report.detail().setHeightUm(20000);
+        report.detail().addDataText(QStringLiteral("TEXTO"), QRect(10000, 0, 150000, 8000),
+                                    report::reportFont(12));
+        report.setBeforePrint([this] { ++runs; });
+    }
+
+    report::MemoryPipeline pipeline;
+    report::Report report;
+    int runs = 0;
+};
+
+class PreviewWindow : public ::testing::Test {
+protected:
+    void open(int pages = 3)
+    {
+        pagesReport = std::make_unique<PagesReport>(pages);
+        preview.ppViewer1->setReport(&pagesReport->report);
+        preview.resize(941, 658);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    }
+
+    QString fieldText() const { return static_cast<const QLineEdit*>(preview.NumEdit1)->text(); }
+    int page() const { return preview.ppViewer1->absolutePageNo(); }
+    QScrollBar* vertical() const { return preview.ppViewer1->verticalScrollBar(); }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+    }
+    void typeInField(const QString& digits)
+    {
+        ASSERT_TRUE(preview.NumEdit1->hasFocus());
+        QTest::keyClicks(preview.NumEdit1, digits);
+    }
+
+    std::unique_ptr<PagesReport> pagesReport;
+    TCF_Preview7 preview;
+};
+
+} // namespace
+
+TEST_F(PreviewWindow, openingProducesThePagesOnceInThePageField)
+{
+    open();
+    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_EQ(pagesReport->runs, 1);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(fieldText(), QStringLiteral("1"));
+    EXPECT_EQ(preview.L_Status->text(), preview.ppViewer1->status());
+    EXPECT_FALSE(preview.L_Status->text().isEmpty());
+
+    // Leaving and re-entering the field does not produce again.
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(preview.AdrockComboBox1->hasFocus());
+    QTest::mouseClick(preview.NumEdit1, Qt::LeftButton);
+    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_EQ(pagesReport->runs, 1);
+
+    // Shown anew (the show handler runs), the next entry does.
+    preview.FormShow();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(pagesReport->runs, 1);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_EQ(pagesReport->runs, 2);
+}
+
+TEST_F(PreviewWindow, executeShowsTheWindowModallyUntilEscape)
+{
+    PagesReport pages(3);
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
+        EXPECT_TRUE(preview.isModal());
+        EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(pages.runs, 1);
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Escape);
+    });
+    preview.Execute(&pages.report);
+    EXPECT_FALSE(preview.isVisible());
+    preview.ppViewer1->setReport(nullptr);
+}
+
+TEST_F(PreviewWindow, pageFieldFollowsThePageShownWithItsTextSelected)
+{
+    open();
+    QTest::mouseClick(preview.SpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(fieldText(), QStringLiteral("2"));
+    EXPECT_EQ(preview.NumEdit1->selectedText(), fieldText());
+    EXPECT_TRUE(preview.NumEdit1->hasFocus()); // the buttons never take the focus
+
+    QTest::mouseClick(preview.SpeedButton6, Qt::LeftButton);
+    EXPECT_EQ(page(), 3);
+    QTest::mouseClick(preview.SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(page(), 1);
+    QTest::mouseClick(preview.SpeedButton4, Qt::LeftButton);
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(PreviewWindow, enterJumpsToTheTypedPageAndBeepsOnItsCharacter)
+{
+    open();
+    typeInField(QStringLiteral("3"));
+    const int beeps = Beep::count();
+    key(Qt::Key_Return);
+    EXPECT_EQ(page(), 3);
+    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_EQ(Beep::count() - beeps, 1);
+}
+
+TEST_F(PreviewWindow, leavingThePageFieldJumpsWhicheverWayItIsLeft)
+{
+    open();
+    typeInField(QStringLiteral("2"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(page(), 2);
+
+    QTest::mouseClick(preview.NumEdit1, Qt::LeftButton);
+    typeInField(QStringLiteral("3"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(preview.AdrockComboBox1->hasFocus());
+    EXPECT_EQ(page(), 3);
+
+    key(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    typeInField(QStringLiteral("1"));
+    QTest::mouseClick(preview.AdrockComboBox1, Qt::LeftButton);
+    EXPECT_EQ(page(), 1);
+    // Close the list the click opened.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+TEST_F(PreviewWindow, aPageNumberThatIsNotWholeIsReportedAndNothingMoves)
+{
+    open();
+    test::MessageBoxAnswerer answerer;
+    static_cast<QLineEdit*>(preview.NumEdit1)->setText(QStringLiteral("1,5")); // pasted
+    key(Qt::Key_Return);
+    EXPECT_EQ(answerer.texts, QStringList{QStringLiteral("'1,5' is not a valid integer value.")});
+    EXPECT_EQ(page(), 1);
+    EXPECT_TRUE(preview.isVisible());
+}
+
+TEST_F(PreviewWindow, thousandsAreGroupedOnlyWhileTheFieldIsUnfocused)
+{
+    open(1000);
+    preview.ppViewer1->lastPage();
+    EXPECT_EQ(page(), 1000);
+    EXPECT_EQ(fieldText(), QStringLiteral("1000"));
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(preview.NumEdit1->hasFocus());
+    EXPECT_EQ(preview.NumEdit1->paintedText(), QStringLiteral("1.000"));
+}
+
+struct ZoomCase {
+    const char* name;
+    const char* item;
+    const char* sameAs; // an item that must give the same magnification
+    friend void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PreviewZoom : public PreviewWindow, public ::testing::WithParamInterface<ZoomCase> {
+protected:
+    // Chooses an item as a person would: focus on the closed list, then the arrow keys from the
+    // item above it. Returns the viewer's scale afterwards.
+    qreal choose(const QString& item)
+    {
+        QComboBox* list = preview.AdrockComboBox1;
+        const int index = list->findText(item);
+        EXPECT_GE(index, 1);
+        list->setFocus();
+        list->setCurrentIndex(index - 1);
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentText(), item);
+        EXPECT_TRUE(preview.NumEdit1->hasFocus());
+        return preview.ppViewer1->scale();
+    }
+};
+
+TEST_P(PreviewZoom, itemsGiveTheSameMagnification)
+{
+    open();
+    const qreal a = choose(QString::fromUtf8(GetParam().item));
+    const qreal b = choose(QString::fromUtf8(GetParam().sameAs));
+    EXPECT_DOUBLE_EQ(a, b);
+    EXPECT_EQ(preview.ppViewer1->zoomSetting(), Viewer::ZoomSetting::Percentage);
+}
+
+INSTANTIATE_TEST_SUITE_P(TCF_Preview7, PreviewZoom,
+                         ::testing::Values(ZoomCase{"tenPercentIsTheLowerBound", "10%", "25%"},
+                                           ZoomCase{"normalSizeIsOneHundred", "Tamanho Normal", "100%"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewWindow, zoomListSettingsAndFocusBack)
+{
+    open();
+    QComboBox* list = preview.AdrockComboBox1;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down); // "Página Inteira"
+    EXPECT_EQ(preview.ppViewer1->zoomSetting(), Viewer::ZoomSetting::WholePage);
+    // The focus went back to the page field after the first step: the next Down is the field's.
+    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    key(Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex(), 1);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(preview.ppViewer1->zoomSetting(), Viewer::ZoomSetting::PageWidth);
+
+    // Shown again, the list is back on its first item without applying anything.
+    preview.ppViewer1->setZoomPercentage(150);
+    list->setCurrentIndex(8);
+    preview.FormShow();
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(preview.ppViewer1->zoomPercentage(), 150);
+}
+
+TEST_F(PreviewWindow, pageKeysScrollAndTurnPagesAtTheEnds)
+{
+    open();
+    ASSERT_GT(vertical()->maximum(), 10 * vertical()->singleStep());
+    const int bottom = vertical()->maximum();
+
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(vertical()->value(), 10 * vertical()->singleStep());
+    EXPECT_EQ(page(), 1);
+    key(Qt::Key_End);
+    EXPECT_EQ(vertical()->value(), bottom);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(vertical()->value(), 0);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(vertical()->value(), bottom);
+
+    // Page Up at the top of the first page: still the first page, scrolled to its bottom.
+    key(Qt::Key_Home);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(vertical()->value(), bottom);
+
+    // Page Down at the bottom of the last page: still the last page, back at its top.
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(page(), 3);
+    key(Qt::Key_End);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(vertical()->value(), 0);
+
+    key(Qt::Key_Down);
+    EXPECT_EQ(vertical()->value(), vertical()->singleStep());
+    key(Qt::Key_Up);
+    EXPECT_EQ(vertical()->value(), 0);
+}
+
+TEST_F(PreviewWindow, ctrlShiftHomeOnlyScrollsToTheTop)
+{
+    open();
+    key(Qt::Key_End, Qt::ControlModifier);
+    key(Qt::Key_End);
+    ASSERT_GT(vertical()->value(), 0);
+    key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(vertical()->value(), 0);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(PreviewWindow, sidewaysKeysScrollByOneStep)
+{
+    open();
+    QComboBox* list = preview.AdrockComboBox1;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down); // into the field: moves the caret, not the list
+    preview.AdrockComboBox1->setCurrentIndex(8);
+    preview.AdrockComboBox1Change(); // 150%: wider than the viewer
+    QScrollBar* horizontal = preview.ppViewer1->horizontalScrollBar();
+    ASSERT_GT(horizontal->maximum(), 0);
+    key(Qt::Key_Right);
+    EXPECT_EQ(horizontal->value(), horizontal->singleStep());
+    key(Qt::Key_Left);
+    EXPECT_EQ(horizontal->value(), 0);
+}
+
+TEST_F(PreviewWindow, printShortcutOpensThePrintDialog)
+{
+    open();
+    QString seen;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            seen = QString::fromLatin1(dialog->metaObject()->className());
+            dialog->reject();
+        }
+    });
+    watcher.start(10);
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(seen, QStringLiteral("QPrintDialog"));
+}
+
+TEST_F(PreviewWindow, looksAsDesignedWithAThreePageReport)
+{
+    open();
+    QTest::mouseClick(preview.SpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Visualização"));
+    QStringList items;
+    for (int i = 0; i < preview.AdrockComboBox1->count(); ++i)
+        items << preview.AdrockComboBox1->itemText(i);
+    EXPECT_EQ(items.join(QLatin1Char('|')),
+              QStringLiteral("Largura da Página|Página Inteira|Tamanho Normal|10%|25%|50%|75%|100%|150%"));
+    QStringList menu;
+    for (QAction* a : preview.PopupMenu1->actions())
+        menu << (a->isSeparator() ? QStringLiteral("-")
+                                  : a->text() + QLatin1Char(' ') + a->shortcut().toString());
+    EXPECT_EQ(menu.join(QLatin1Char('|')),
+              QStringLiteral("Imprime Ctrl+P|-|Ir para página ... Ctrl+G|Zoom Ctrl+Z|-|Sair Esc"));
+    const QString path = test::saveScreenshot(preview, QStringLiteral("preview_three_pages"));
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST(PrintFormPreview, previewOpensAWindowAndReleasesIt)
+{
+    PagesReport pages(3);
+    TCF_Print_Form7 form;
+    QPointer<TCF_Preview7> seen;
+    QTimer::singleShot(0, [&] {
+        seen = CF_Preview7;
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(seen));
+        EXPECT_EQ(pages.runs, 1);
+        QTest::keyClick(seen->NumEdit1, Qt::Key_S, Qt::AltModifier);
+    });
+    form.Preview(&form, pages.report);
+    ASSERT_TRUE(seen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(seen.isNull());
+}
