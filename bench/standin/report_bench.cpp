@@ -28,7 +28,7 @@ struct Run {
     int statements = 0;
     qint64 nanoseconds = 0;
     double cpuSeconds = 0;  ///< this process's processor time: the figure that holds on a busy machine
-    QMap<QString, qint64> byStatement;  ///< nanoseconds per statement kind
+    QMap<QString, qint64> byStatement;  ///< processor nanoseconds per statement kind
 };
 
 Run runReport(Session& session, double destination, int situation)
@@ -40,10 +40,9 @@ Run runReport(Session& session, double destination, int situation)
     const std::clock_t cpuStart = std::clock();
     auto exec = [&](const QString& sql, const QList<Bind>& binds) {
         ++run.statements;
-        QElapsedTimer one;
-        one.start();
+        const std::clock_t before = std::clock();
         Result r = session.execute(sql, binds);
-        run.byStatement[sql.section(u'\n', 0, 0).left(40)] += one.nsecsElapsed();
+        run.byStatement[sql.section(u'\n', 0, 0).left(40)] += qint64(std::clock() - before) * (1000000000 / CLOCKS_PER_SEC);
         return r;
     };
     const Result lines = exec(s::kProductionLines, {});
@@ -151,7 +150,7 @@ int main(int argc, char** argv)
                    .arg(warm.statements / (warm.nanoseconds / 1e9), 0, 'f', 0)
                    .arg(warm.cpuSeconds * 1000, 0, 'f', 1);
         for (auto it = warm.byStatement.cbegin(); it != warm.byStatement.cend(); ++it)
-            out << QStringLiteral("    %1 ms  %2\n").arg(it.value() / 1e6, 8, 'f', 1).arg(it.key());
+            out << QStringLiteral("    %1 ms processor  %2\n").arg(it.value() / 1e6, 8, 'f', 1).arg(it.key());
         out.flush();
     }
     return 0;

@@ -8,6 +8,9 @@ QString NumberText::plain(double value)
 {
     if (value == 0)
         return QStringLiteral("0");
+    // Whole numbers (keys, counts, sequences) are most of what gets written: take the short way.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
     // Fifteen significant digits undo the binary noise of decimal values (0.1 + 0.2 is 0.3).
     QString s = QString::number(value, 'g', 15);
     if (s.contains(u'e')) {

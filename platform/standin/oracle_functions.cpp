@@ -313,10 +313,23 @@ void fnText(sqlite3_context* ctx, int, sqlite3_value** v) { resultText(ctx, text
 
 void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    QString out;
-    for (int i = 0; i < argc; ++i)
-        out += textOf(v[i], stateOf(ctx));
-    resultText(ctx, out);
+    // Works on the UTF-8 bytes: this runs for every row of the report's statements.
+    QByteArray out;
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(v[i])) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_TEXT:
+            out.append(reinterpret_cast<const char*>(sqlite3_value_text(v[i])), sqlite3_value_bytes(v[i]));
+            break;
+        default:
+            out.append(textOf(v[i], stateOf(ctx)).toUtf8());
+            break;
+        }
+    }
+    if (out.isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 void fnDateText(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -671,13 +684,11 @@ void fnPermissao(sqlite3_context* ctx, int, sqlite3_value** v)
     sqlite3_result_int(ctx, granted ? 1 : 0);
 }
 
-void fnClassificacao(sqlite3_context* ctx, int, sqlite3_value** v)
+/// Judges the item's pH against the destination's accepted range: the matured range when the
+/// chamber opening matured. Destination 0 means the destination recorded on the item. Gives a null
+/// QString for NULL, nullopt after raising an error.
+std::optional<QString> judgeItem(sqlite3_context* ctx, SessionState* state, double itemId, double destination)
 {
-    // Judges the item's pH against the destination's accepted range: the matured range when the
-    // chamber opening matured. Destination 0 or NULL means the destination recorded on the item.
-    SessionState* state = stateOf(ctx);
-    if (isNull(v[0]))
-        return sqlite3_result_null(ctx);
     if (!prepare(ctx, state->itemJudgement,
                  "SELECT i.VALOR_PH, h.MATURACAO, i.ID_DESTINO_ABATE"
                  " FROM \"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" i"
@@ -687,12 +698,12 @@ void fnClassificacao(sqlite3_context* ctx, int, sqlite3_value** v)
         || !prepare(ctx, state->destinationRange,
                     "SELECT MINIMO_PH, LIMITE_PH, MINIMO_PH_MATURADO, LIMITE_PH_MATURADO"
                     " FROM \"ZUNTA_PEC.DESTINO_ABATE\" WHERE ID_DESTINO_ABATE = ?1"))
-        return;
+        return std::nullopt;
     sqlite3_stmt* item = state->itemJudgement;
-    sqlite3_bind_double(item, 1, sqlite3_value_double(v[0]));
+    sqlite3_bind_double(item, 1, itemId);
     if (sqlite3_step(item) != SQLITE_ROW) {
         sqlite3_reset(item);
-        return sqlite3_result_null(ctx);
+        return QString();
     }
     const bool noReading = sqlite3_column_type(item, 0) == SQLITE_NULL;
     const double ph = sqlite3_column_double(item, 0);
@@ -700,17 +711,16 @@ void fnClassificacao(sqlite3_context* ctx, int, sqlite3_value** v)
     const bool ownDestinationNull = sqlite3_column_type(item, 2) == SQLITE_NULL;
     const double ownDestination = sqlite3_column_double(item, 2);
     sqlite3_reset(item);
-    double destination = isNull(v[1]) ? 0 : sqlite3_value_double(v[1]);
     if (destination == 0) {
         if (ownDestinationNull)
-            return sqlite3_result_null(ctx);
+            return QString();
         destination = ownDestination;
     }
     sqlite3_stmt* range = state->destinationRange;
     sqlite3_bind_double(range, 1, destination);
     if (sqlite3_step(range) != SQLITE_ROW) {
         sqlite3_reset(range);
-        return sqlite3_result_null(ctx);
+        return QString();
     }
     const int minColumn = matured ? 2 : 0;
     const bool hasMin = sqlite3_column_type(range, minColumn) != SQLITE_NULL;
@@ -719,9 +729,25 @@ void fnClassificacao(sqlite3_context* ctx, int, sqlite3_value** v)
     const double maximum = sqlite3_column_double(range, minColumn + 1);
     sqlite3_reset(range);
     if (noReading)
-        return resultText(ctx, QStringLiteral("NE"));
+        return QStringLiteral("NE");
     const bool inside = (!hasMin || ph >= minimum) && (!hasMax || ph <= maximum);
-    resultText(ctx, inside ? QStringLiteral("EX") : QStringLiteral("OM"));
+    return inside ? QStringLiteral("EX") : QStringLiteral("OM");
+}
+
+void fnClassificacao(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    SessionState* state = stateOf(ctx);
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    const QPair<double, double> key(sqlite3_value_double(v[0]), isNull(v[1]) ? 0.0 : sqlite3_value_double(v[1]));
+    auto known = state->judgements.constFind(key);
+    if (known == state->judgements.constEnd()) {
+        const std::optional<QString> verdict = judgeItem(ctx, state, key.first, key.second);
+        if (!verdict)
+            return;
+        known = state->judgements.insert(key, *verdict);
+    }
+    resultText(ctx, *known);
 }
 
 void fnDiferenca(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -815,13 +841,15 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_sign", 1, true, unaryMath<signOf>},
         {"ora_mod", 2, true, fnMod},
         {"ora_div", 2, true, fnDiv},
-        {"ora_sysdate", 0, false, fnSysdate},
-        {"ora_user", 0, false, fnUser},
+        // SYSDATE, USER and the session's company are constant within a statement, which is what
+        // SQLite's "deterministic" asks; it then evaluates them once per run instead of per row.
+        {"ora_sysdate", 0, true, fnSysdate},
+        {"ora_user", 0, true, fnUser},
         {"ora_num_column", 3, true, fnNumColumn},
         {"ora_text_column", 2, true, fnTextColumn},
         {"zunta_set_nls_parameters", 0, false, fnSetNls},
         {"zunta_set_empresa", 1, false, fnSetEmpresa},
-        {"zunta_get_empresa", 0, false, fnGetEmpresa},
+        {"zunta_get_empresa", 0, true, fnGetEmpresa},
         {"zunta_permissao_empresa", 1, false, fnPermissao},
         {"zunta_resultado_classificacao_ph", 2, false, fnClassificacao},
         {"zunta_diferenca_data_hora", 2, true, fnDiferenca},

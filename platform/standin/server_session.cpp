@@ -84,6 +84,7 @@ void ServerSession::applySettings()
         now = now.addSecs(offset.toLongLong());
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     m_state.statementClock = OracleFunctions::toDays(now);
+    m_state.judgements.clear();
 
     if (!countdown.isEmpty()) {
         const int left = countdown.toInt() - 1;
