@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QtEndian>
 #include <functional>
@@ -72,6 +74,21 @@ TEST(BitmapFileTest, readsATopDownBitmapFile)
     const auto image = readBitmapFile(flipped);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixel(5, 10), qRgb(200, 0, 0));
+}
+
+// The fuzzer's seeds: 24-bit, 8-bit paletted and 8-bit run-length encoded pictures of 4 by 4.
+TEST(BitmapFileTest, readsTheOtherStoredLayouts)
+{
+    const QDir corpus(qEnvironmentVariable("PHMAP_TEST_SOURCE_DIR") + QStringLiteral("/tests/session/bitmap_corpus"));
+    const QStringList files = corpus.entryList({QStringLiteral("*.bmp")}, QDir::Files);
+    ASSERT_EQ(files.size(), 3) << corpus.path().toStdString();
+    for (const QString& name : files) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto image = readBitmapFile(file.readAll());
+        ASSERT_TRUE(image.has_value()) << name.toStdString();
+        EXPECT_EQ(image->size(), QSize(4, 4)) << name.toStdString();
+    }
 }
 
 struct BadCase {
