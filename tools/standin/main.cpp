@@ -40,6 +40,9 @@ const char* const kUsage = R"(Usage:
       Pins or moves the server clock (SYSDATE) for tests and demos.
   phmap-standin fail FILE N [--code C]
       Makes the N-th statement run on FILE from now on fail with ORA-C (default 3113).
+
+  Any password given as - is read from a line of standard input instead (for sql: the user's
+  password first, then the role password), which keeps it out of the process list.
 )";
 
 [[noreturn]] void usage(const QString& problem)
@@ -76,6 +79,16 @@ Arguments parse(const QStringList& args, const QStringList& valueOptions, const 
     return a;
 }
 
+/// A password given as "-" is read from a line of standard input, so it stays out of the
+/// process list and the shell history.
+QString secret(const QString& value)
+{
+    if (value != u"-")
+        return value;
+    static QTextStream in(stdin);
+    return in.readLine();
+}
+
 QList<double> companies(const QString& list)
 {
     QList<double> out;
@@ -89,18 +102,18 @@ QList<double> companies(const QString& list)
     return out;
 }
 
-Bind parseBind(const QString& spec)
+Bind parseBind(const QString& written)
 {
-    const int eq = spec.indexOf(u'=');
-    const int colon = spec.indexOf(u':', eq + 1);
+    const int eq = written.indexOf(u'=');
+    const int colon = written.indexOf(u':', eq + 1);
     if (eq <= 0 || colon < 0)
-        usage(QStringLiteral("--bind %1: expected NAME=TYPE:VALUE").arg(spec));
+        usage(QStringLiteral("--bind %1: expected NAME=TYPE:VALUE").arg(written));
     Bind b;
-    b.name = spec.left(eq);
+    b.name = written.left(eq);
     if (b.name.startsWith(u':'))
         b.name.remove(0, 1);
-    const QString type = spec.mid(eq + 1, colon - eq - 1);
-    const QString value = spec.mid(colon + 1);
+    const QString type = written.mid(eq + 1, colon - eq - 1);
+    const QString value = written.mid(colon + 1);
     bool ok = true;
     if (type == u"float")
         b.value = value.toDouble(&ok);
@@ -113,9 +126,9 @@ Bind parseBind(const QString& spec)
     } else if (type == u"text")
         b.value = value;
     else
-        usage(QStringLiteral("--bind %1: type must be float, int, date or text").arg(spec));
+        usage(QStringLiteral("--bind %1: type must be float, int, date or text").arg(written));
     if (!ok)
-        usage(QStringLiteral("--bind %1: the value is not a %2").arg(spec, type));
+        usage(QStringLiteral("--bind %1: the value is not a %2").arg(written, type));
     return b;
 }
 
@@ -142,7 +155,7 @@ int runCreate(const QStringList& args)
                               {QStringLiteral("--demo")});
     if (a.positional.size() != 1)
         usage(QStringLiteral("create needs exactly one FILE"));
-    const QString rolePassword = a.options.value(QStringLiteral("--role-password"));
+    const QString rolePassword = secret(a.options.value(QStringLiteral("--role-password")));
     if (rolePassword.isEmpty())
         usage(QStringLiteral("create needs --role-password"));
     const bool demo = a.flags.contains(QStringLiteral("--demo"));
@@ -184,7 +197,7 @@ int runUser(const QStringList& args)
     const Arguments a = parse(args, {QStringLiteral("--companies")}, {});
     if (a.positional.size() != 3)
         usage(QStringLiteral("user needs FILE NAME PASSWORD"));
-    Database::addUser(a.positional[0], a.positional[1], a.positional[2], companies(a.options.value(QStringLiteral("--companies"))));
+    Database::addUser(a.positional[0], a.positional[1], secret(a.positional[2]), companies(a.options.value(QStringLiteral("--companies"))));
     return 0;
 }
 
@@ -198,12 +211,14 @@ int runSql(const QStringList& args)
     if (!a.options.contains(QStringLiteral("--user")) || !a.options.contains(QStringLiteral("--password")))
         usage(QStringLiteral("sql needs --user and --password"));
     QList<Bind> binds;
-    const QStringList specs = a.options.values(QStringLiteral("--bind"));
-    for (auto it = specs.crbegin(); it != specs.crend(); ++it)  // values() lists the last first
+    const QStringList bindOptions = a.options.values(QStringLiteral("--bind"));
+    for (auto it = bindOptions.crbegin(); it != bindOptions.crend(); ++it)  // values() lists the last first
         binds << parseBind(*it);
-    auto session = Session::open(a.positional[0], a.options.value(QStringLiteral("--user")), a.options.value(QStringLiteral("--password")));
+    const QString password = secret(a.options.value(QStringLiteral("--password")));
+    const QString rolePassword = secret(a.options.value(QStringLiteral("--role-password")));
+    auto session = Session::open(a.positional[0], a.options.value(QStringLiteral("--user")), password);
     if (a.options.contains(QStringLiteral("--role-password"))) {
-        session->execute(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY ") + a.options.value(QStringLiteral("--role-password")), {});
+        session->execute(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY ") + rolePassword, {});
         session->execute(QStringLiteral("BEGIN ZUNTA.SET_NLS_PARAMETERS; END;"), {});
     }
     if (a.options.contains(QStringLiteral("--company"))) {

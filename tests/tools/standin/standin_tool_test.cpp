@@ -105,3 +105,20 @@ TEST_F(StandinToolTest, addedUserSeesOnlyItsCompanies)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StandinToolTest, passwordsCanComeFromStandardInput)
+{
+    QProcess p;
+    p.start(QStringLiteral(PHMAP_STANDIN_TOOL),
+            {QStringLiteral("sql"), m_file, QStringLiteral("--user"), QStringLiteral("ZUNTA"), QStringLiteral("--password"), QStringLiteral("-"),
+             QStringLiteral("--role-password"), QStringLiteral("-"), QStringLiteral("SELECT COUNT(*) n FROM ZUNTA_MAT.CAMARA WHERE 1 = 0")});
+    p.write(QStringLiteral("ZUNTA\n%1\n").arg(m_role).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("N\n0\n"));
+}
+
+} // namespace
