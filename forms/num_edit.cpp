@@ -1,6 +1,7 @@
 #include "forms/num_edit.h"
 
 #include "forms/beep.h"
+#include "forms/event_loop_errors.h"
 #include "forms/num_edit_filter.h"
 #include "forms/number_text.h"
 #include "platform/base/format_settings.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 #include <optional>
 
 namespace phmap {
@@ -92,6 +94,7 @@ void TNumEdit::setAlignment(Qt::Alignment alignment)
 void TNumEdit::setDecimals(int decimals)
 {
     Q_ASSERT(decimals >= 0 && decimals <= 255);
+    decimals = std::clamp(decimals, 0, 255);
     const double value = Value();
     m_decimals = decimals;
     QLineEdit::setText(NumberText::fixed(value, m_decimals, FormatSettings::decimalSeparator()));
@@ -217,7 +220,7 @@ void TNumEdit::focusOutEvent(QFocusEvent* e)
     }
     // Out of range: the value must be corrected before the focus may leave.
     if (m_onOutOfRange)
-        m_onOutOfRange(this);
+        EventLoopErrors::run(this, [this] { m_onOutOfRange(this); });
     else
         Beep::sound();
     selectAll();
@@ -233,8 +236,16 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     QChar key(*typed);
-    if (m_onKeyPress)
-        m_onKeyPress(this, key);
+    if (m_onKeyPress) {
+        bool failed = true;
+        EventLoopErrors::run(this, [&] {
+            m_onKeyPress(this, key);
+            failed = false;
+        });
+        // A handler that failed has not decided on the key: it is not typed.
+        if (failed)
+            key = QChar();
+    }
 
     NumEditFilter::Field field;
     field.text = text();

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -267,6 +268,9 @@ void TCF_Preview7::buildMenu()
 void TCF_Preview7::Execute(report::Report* report)
 {
     ppViewer1->setReport(report);
+    // Restored, the window sits in the middle of the screen; it opens maximised.
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }
