@@ -274,8 +274,8 @@ LayoutEngine::Block LayoutEngine::layoutRigid(const ElementContainer& container,
         if (!e.isVisible() || e.isAnchoredToBottom() || e.stretchesWithBand())
             continue;
         const QRect box(g.left(), tops[i], g.width(), g.height());
-        if (auto* sub = dynamic_cast<const SubReport*>(&e)) {
-            ChildContent content = generateChild(const_cast<SubReport*>(sub)->report(), g.width());
+        if (auto* sub = dynamic_cast<SubReport*>(elements[i].get())) {
+            ChildContent content = generateChild(sub->report());
             Block inner;
             int y = 0;
             flowChild(sub->report(), content, 0, g.width(), FlowMode::Block, y, &inner);
@@ -338,7 +338,7 @@ void LayoutEngine::printFlowingBand(Band& band, Pipeline* pipeline)
     bool keep = band.keepTogether();
     for (std::size_t i = 0; i < n; ++i) {
         if (auto* sub = dynamic_cast<SubReport*>(elements[i].get()); sub && sub->isVisible()) {
-            contents[i] = generateChild(sub->report(), sub->geometryUm().width());
+            contents[i] = generateChild(sub->report());
             keep = keep || sub->keepTogether();
         }
     }
@@ -458,7 +458,7 @@ void LayoutEngine::printFlowingBand(Band& band, Pipeline* pipeline)
 
 // ---- sub-reports -----------------------------------------------------------------------------
 
-LayoutEngine::ChildContent LayoutEngine::generateChild(ChildReport& child, int widthUm)
+LayoutEngine::ChildContent LayoutEngine::generateChild(ChildReport& child)
 {
     ChildContent content;
     Pipeline* p = child.pipeline();
@@ -471,30 +471,27 @@ LayoutEngine::ChildContent LayoutEngine::generateChild(ChildReport& child, int w
         collectCalcs(*band, calcs);
     for (DataCalc* calc : calcs)
         calc->reset();
-    const int columnWidth = child.columnWidthUm() > 0 ? child.columnWidthUm() : widthUm / child.columnCount();
-
-    auto layout = [&](Band& band, int width) -> std::optional<Block> {
+    auto layout = [&](Band& band) -> std::optional<Block> {
         band.fireBeforePrint();
         if (!band.isVisible())
             return std::nullopt;
-        Q_UNUSED(width);
         return layoutRigid(band, band.heightUm(), p);
     };
     p->setCurrentRow(0);
-    content.title = layout(child.title(), widthUm);
-    content.columnHeader = layout(child.columnHeader(), columnWidth);
+    content.title = layout(child.title());
+    content.columnHeader = layout(child.columnHeader());
     int row = 0;
     for (; row < p->rowCount(); ++row) {
         p->setCurrentRow(row);
-        if (auto block = layout(child.detail(), columnWidth))
+        if (auto block = layout(child.detail()))
             content.details.push_back(std::move(*block));
         for (DataCalc* calc : calcs)
             calc->accumulate(*p);
     }
     if (row > 0)
         p->setCurrentRow(row - 1);
-    content.columnFooter = layout(child.columnFooter(), columnWidth);
-    content.summary = layout(child.summary(), widthUm);
+    content.columnFooter = layout(child.columnFooter());
+    content.summary = layout(child.summary());
     return content;
 }
 

@@ -59,7 +59,7 @@ private:
     void printBand(Band& band, Pipeline* pipeline);
     void printFlowingBand(Band& band, Pipeline* pipeline);
     Block layoutRigid(const ElementContainer& container, int designHeightUm, Pipeline* pipeline);
-    ChildContent generateChild(ChildReport& child, int widthUm);
+    ChildContent generateChild(ChildReport& child);
     bool flowChild(const ChildReport& child, const ChildContent& content, int xUm, int widthUm,
                    FlowMode mode, int& yUm, Block* into);
     int bottomLimit(FlowMode mode) const;
