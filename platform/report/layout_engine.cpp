@@ -378,6 +378,10 @@ void LayoutEngine::printFlowingBand(Band& band, Pipeline* pipeline)
     std::vector<int> pages(n, startPage), tops(n), heights(n);
     std::vector<std::tuple<std::size_t, int, int>> stretched; // (element, first item, item count)
     int endY = bandTop + designHeight; // foot of the band on the page where it ends
+    int anchoredTop = INT_MAX;         // highest design top among visible bottom-anchored elements
+    for (const auto& e : elements)
+        if (e->isVisible() && e->isAnchoredToBottom())
+            anchoredTop = std::min(anchoredTop, e->geometryUm().top());
     for (std::size_t i = 0; i < n; ++i) {
         const Element& e = *elements[i];
         const QRect g = e.geometryUm();
@@ -418,19 +422,17 @@ void LayoutEngine::printFlowingBand(Band& band, Pipeline* pipeline)
                 emitItem(pages[i], std::move(item));
         }
         if (pages[i] == m_page) {
-            const int trailing = contents[i] ? std::max(0, designHeight - g.top() - g.height()) : 0;
+            // A sub-report keeps the band's design space below it; another element that sits
+            // above the bottom-anchored ones keeps them clear of it, as in a rigid band.
+            int trailing = 0;
+            if (contents[i])
+                trailing = std::max(0, designHeight - g.top() - g.height());
+            else if (anchoredTop != INT_MAX && g.top() + g.height() <= anchoredTop)
+                trailing = designHeight - anchoredTop;
             endY = std::max(endY, tops[i] + heights[i] + trailing);
         }
     }
     // Bottom-anchored elements on the page where the band ends, clear of everything above them.
-    int anchoredReserve = 0;
-    for (const auto& e : elements)
-        if (e->isVisible() && e->isAnchoredToBottom())
-            anchoredReserve = std::max(anchoredReserve, designHeight - e->geometryUm().top());
-    if (anchoredReserve > 0 && m_page == startPage)
-        endY = std::max(endY, bandTop + designHeight);
-    else if (anchoredReserve > 0)
-        endY += anchoredReserve;
     for (std::size_t i = 0; i < n; ++i) {
         const Element& e = *elements[i];
         if (!e.isVisible() || !e.isAnchoredToBottom())

@@ -387,6 +387,32 @@ TEST(ReportLayout, shouldGrowABandAroundItsSubReportAndStretchItsFrame)
     EXPECT_EQ(frame.rectUm, QRect(mm(5), mm(15), mm(90), mm(13)));
 }
 
+// A sub-report that goes on over a page break takes the band's bottom-anchored region with it,
+// at its design distance below the sub-report.
+TEST(ReportLayout, shouldPutAnchoredElementsUnderASubReportOnThePageWhereItEnds)
+{
+    Report report;
+    useSmallPage(report);
+    MemoryPipeline master({QStringLiteral("M")}, {{1}});
+    MemoryPipeline items({QStringLiteral("V")}, rowsOf(numbered(QStringLiteral("v"), 9)));
+    report.setPipeline(&master);
+    report.detail().setHeightUm(mm(20));
+    SubReport* sub = report.detail().addSubReport(QRect(0, 0, mm(90), mm(5)));
+    sub->report().setPipeline(&items);
+    sub->report().detail().setHeightUm(mm(10));
+    sub->report().detail().addDataText(QStringLiteral("V"), QRect(0, 0, mm(20), mm(10)));
+    Region* region = report.detail().addRegion(QRect(0, mm(15), mm(90), mm(5)));
+    region->setAnchoredToBottom(true);
+    region->addLabel(QStringLiteral("fim"), QRect(0, 0, mm(20), mm(5)));
+    const Document& doc = report.produce();
+
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(pagesWith(doc, QStringLiteral("v6")), QList<int>{0});
+    EXPECT_EQ(findText(doc, 1, QStringLiteral("v8"))->rectUm.top(), mm(25));
+    ASSERT_EQ(pagesWith(doc, QStringLiteral("fim")), QList<int>{1});
+    EXPECT_EQ(findText(doc, 1, QStringLiteral("fim"))->rectUm.top(), mm(35 + 10));
+}
+
 // The status cell's colours are set per row by the band's handler; each row's items keep the
 // colours of their own row.
 TEST(ReportLayout, shouldKeepColoursSetInABeforePrintHandlerToTheirOwnRow)
