@@ -11,7 +11,9 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <clocale>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace phmap {
@@ -52,8 +54,14 @@ QApplication& applicationObject(State& s)
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         throw Error(QStringLiteral("No display for the module's screens: set DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one"));
 #endif
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        // QApplication sets the C library's locale from the environment; that locale belongs to
+        // the host (its printf and strtod read numbers by it), so it is put back. Qt itself reads
+        // the locale from the environment, not from the C library.
+        const std::string hostLocale = std::setlocale(LC_ALL, nullptr);
         s.ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+        std::setlocale(LC_ALL, hostLocale.c_str());
+    }
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)
         throw Error(QStringLiteral("The host's application object is not a QApplication: the module's screens cannot be created"));

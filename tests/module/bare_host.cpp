@@ -1,9 +1,11 @@
 // A host without Qt that calls DBSyncXE and then LibExit twice, for the test of a module that
 // runs on a QApplication of its own: the second LibExit must change nothing, and the module must
-// unload cleanly after it. Prints each export's error, then "unloaded".
+// unload cleanly after it. Prints each export's error, the C library's locale after DBSyncXE (the
+// module must leave the host's as it was), then "unloaded".
 //   bare_host LIBRARY BLOCK
 #include "module/exports.h"
 
+#include <clocale>
 #include <dlfcn.h>
 #include <exception>
 #include <iostream>
@@ -24,6 +26,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::cout << "DBSyncXE: " << e.what() << std::endl;
     }
+    std::cout << "locale: " << std::setlocale(LC_ALL, nullptr) << std::endl;
     libExit();
     libExit();
     dlclose(library);

@@ -55,9 +55,12 @@ TEST(ModuleLibraryTest, aSecondLibExitOnTheModulesOwnApplicationChangesNothing)
 {
     QTemporaryDir dir;
     const QString block = QStringLiteral("SERVER NAME=standin:") + dir.filePath(QStringLiteral("absent.db"));
-    const ProcessRun host = run(BareHostPath, {ModulePath, block}, offscreen());
+    QProcessEnvironment environment = offscreen();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const ProcessRun host = run(BareHostPath, {ModulePath, block}, environment);
     EXPECT_EQ(host.exitCode, 0) << host.err.toStdString();
     EXPECT_TRUE(host.out.contains(QStringLiteral("absent.db"))) << host.out.toStdString();
+    EXPECT_TRUE(host.out.contains(QStringLiteral("\nlocale: C\n"))) << "the host's C locale was changed: " << host.out.toStdString();
     EXPECT_TRUE(host.out.endsWith(QStringLiteral("unloaded\n"))) << host.out.toStdString();
 }
 
