@@ -542,12 +542,20 @@ bool LayoutEngine::flowChild(const ChildReport& child, const ChildContent& conte
     };
     const int headerH = height(content.columnHeader), footerH = height(content.columnFooter);
 
+    const int firstRowH = content.details.empty() ? 0 : content.details.front().heightUm;
     if (content.title) {
-        if (yUm + content.title->heightUm > bottomLimit(mode) && mayBreak() && !breakPage())
+        // The title goes with the first row under it.
+        const int need = content.title->heightUm + (firstRowH > 0 ? headerH + firstRowH + footerH : 0);
+        if (yUm + need > bottomLimit(mode) && mayBreak() && !breakPage())
             return false;
         put(*content.title, xUm, yUm);
         yUm += content.title->heightUm;
     }
+
+    // A column heading never stays alone at the foot of a page: when not even the first row fits
+    // under it, the rows start on the next page.
+    if (firstRowH > 0 && yUm + headerH + firstRowH + footerH > bottomLimit(mode) && mayBreak() && !breakPage())
+        return false;
 
     if (child.columnFlow() == ChildReport::ColumnFlow::DownThenAcross) {
         int column = 0;

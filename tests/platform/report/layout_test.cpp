@@ -291,6 +291,20 @@ TEST_F(Columns, shouldFillDownThenAcrossThenGoOnOnTheNextPage)
     EXPECT_EQ(count(doc, 1, QStringLiteral("H")), 1) << "no heading for a column left empty";
 }
 
+TEST_F(Columns, shouldNotLeaveAColumnHeadingAloneAtTheFootOfAPage)
+{
+    setUpColumns(ChildReport::ColumnFlow::DownThenAcross, 0);
+    master.setRows({QStringLiteral("M")}, {{6}, {2}});
+    report.detail().setBeforePrint([&] {
+        items.setRows(rowsOf(numbered(QStringLiteral("m%1-").arg(master.currentRow()), master.value(QStringLiteral("M")).toInt())));
+    });
+    const Document& doc = report.produce();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(count(doc, 0, QStringLiteral("H")), 1);
+    EXPECT_EQ(at(doc, 1, QStringLiteral("H")), QPoint(mm(5), mm(15)));
+    EXPECT_EQ(at(doc, 1, QStringLiteral("m1-0")), QPoint(mm(5), mm(20)));
+}
+
 TEST_F(Columns, shouldFillAcrossThenDownWhenAskedTo)
 {
     setUpColumns(ChildReport::ColumnFlow::AcrossThenDown, 20);
