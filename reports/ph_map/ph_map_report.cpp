@@ -138,7 +138,7 @@ void PhMapReport::Private::buildPageHeader(report::Band& band)
         ->setName(u"ppDBTextSituacao"_s);
 
     // Right-aligned to a common edge left of the "R10" box, growing leftwards with the text.
-    const double rightEdge = 185.5;
+    const double rightEdge = 184.8;
     ppStatus = band.addLabel(u"Status"_s, box(rightEdge - 90, lineTop[1], 90, lineHeight),
                              reportFont(8, false, true), RightMiddle);
     ppStatus->setName(u"ppStatus"_s);

@@ -276,6 +276,9 @@ TEST(PhMapReport, shouldRepeatTheGroupHeaderOnAContinuationPage)
     const Document& doc = f.run();
     ASSERT_GE(doc.pageCount(), 2);
     for (int p = 0; p < doc.pageCount(); ++p) {
+        for (const PageItem& item : doc.page(p).items)
+            EXPECT_LE(item.rectUm.right(), um(210 - 6.35)) << "beyond the right margin on page " << p + 1 << ": "
+                                                          << item.text.toStdString();
         const QStringList texts = doc.texts(p);
         EXPECT_EQ(count(texts, QStringLiteral("1 - CAMARA A")), 1) << "page " << p + 1;
         EXPECT_TRUE(texts.contains(QStringLiteral("Identificação dos Lotes:")));

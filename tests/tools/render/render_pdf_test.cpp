@@ -1,0 +1,239 @@
+// phmap-render end to end on the embedded server's generated day: the PDF's text shows every
+// chamber of the day, every half carcass the items list must show, and the totals the raw rows
+// give. The expectations are computed from the rows themselves, not through the module's
+// statements.
+#include "platform/standin/database.h"
+#include "platform/standin/demo_data.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace phmap {
+namespace {
+
+const QDate Day(2025, 3, 3);
+// A throw-away database's role password, shaped like an installation's.
+const QString RolePassword = QStringLiteral("RENDERTEST0000000000000000001");
+
+class RenderPdf : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = dir.filePath(QStringLiteral("day.db"));
+        standin::Database::create(db, RolePassword);
+        standin::DemoData::fill(db, standin::DemoOptions{1, 2000, Day});
+        standin::Database::addUser(db, QStringLiteral("ZUNTA"), QStringLiteral("ZUNTA"), {1, 2});
+
+        QFile block(dir.filePath(QStringLiteral("block.txt")));
+        ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+        block.write("SERVER NAME=standin:" + QFile::encodeName(db)
+                    + "\r\nUSER NAME=ZUNTA\r\nPASSWORD=ZUNTA\r\nDEFAULT COMPANY=1\r\n");
+        QFile settings(dir.filePath(QStringLiteral("phmap.ini")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Session]\nRolePassword=" + RolePassword.toLatin1() + "\n");
+    }
+
+    // Runs phmap-render with the arguments after the block and settings; returns its exit code.
+    int render(const QStringList& arguments, QString* errors = nullptr)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("PHMAP_ROLE_PASSWORD"));
+        env.remove(QStringLiteral("PHMAP_CONFIG"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PHMAP_RENDER_BINARY),
+                      QStringList{QStringLiteral("--block"), dir.filePath(QStringLiteral("block.txt")),
+                                  QStringLiteral("--config"), dir.filePath(QStringLiteral("phmap.ini"))}
+                          + arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        if (errors)
+            *errors = QString::fromLocal8Bit(process.readAllStandardError());
+        return process.exitCode();
+    }
+
+    QString pdfText(const QString& pdf)
+    {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << "pdftotext (poppler-utils) is needed";
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    QTemporaryDir dir;
+    QString db;
+};
+
+// What the raw rows of the day say the report must show for the first line of company 1.
+struct Expected {
+    QStringList chambers;                     // "number - description"
+    std::map<QString, int> halfCarcasses;     // "sequence-side" -> how many listed
+    QList<QList<QPair<QString, int>>> totals; // per chamber: status and count of its last opening
+};
+
+Expected expectedFromRows(const QString& path)
+{
+    const QString name = QUuid::createUuid().toString();
+    Expected e;
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        sql.setDatabaseName(path);
+        EXPECT_TRUE(sql.open());
+        QSqlQuery q(sql);
+        q.exec(QStringLiteral("SELECT ID_LINHA_PRODUCAO FROM \"ZUNTA_PCP.LINHA_PRODUCAO\" WHERE CODIGO_EMPRESA = 1 "
+                              "AND ATIVA = 1 AND TIPO_PROCESSO = 'M' ORDER BY DESCRICAO LIMIT 1"));
+        EXPECT_TRUE(q.next());
+        const double line = q.value(0).toDouble();
+        const double day = double(QDate(1899, 12, 30).daysTo(Day));
+
+        // Openings with at least one item, by chamber description; their chamber's last opening.
+        q.prepare(QStringLiteral(
+            "SELECT C.NUMERO_CAMARA || ' - ' || C.DESCRICAO, H.ID_HISTORICO_ABERTURA_CAMARA, H.ID_CAMARA "
+            "FROM \"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA\" H JOIN \"ZUNTA_MAT.CAMARA\" C ON C.ID_CAMARA = H.ID_CAMARA "
+            "WHERE H.ID_LINHA_PRODUCAO = ? AND H.DATA_ABATE = ? AND EXISTS (SELECT 1 FROM "
+            "\"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" I WHERE I.ID_HISTORICO_ABERTURA_CAMARA = "
+            "H.ID_HISTORICO_ABERTURA_CAMARA) ORDER BY 1, 2"));
+        q.addBindValue(line);
+        q.addBindValue(day);
+        q.exec();
+        QList<double> lastOpenings;
+        QList<double> openings;
+        while (q.next()) {
+            openings << q.value(1).toDouble();
+            if (e.chambers.isEmpty() || e.chambers.last() != q.value(0).toString()) {
+                e.chambers << q.value(0).toString();
+                lastOpenings << q.value(1).toDouble();
+            } else {
+                lastOpenings.last() = q.value(1).toDouble();
+            }
+        }
+        for (double opening : openings) {
+            QSqlQuery items(sql);
+            items.prepare(QStringLiteral(
+                "SELECT R.SEQUENCIA_ABATE || '-' || CASE WHEN I.BANDA = 1 THEN 'A' ELSE 'B' END "
+                "FROM \"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" I "
+                "JOIN \"ZUNTA_PEC.REGISTRO_ABATE\" R ON R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE "
+                "JOIN \"ZUNTA_PEC.LOTE_ABATE\" L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
+                "JOIN \"ZUNTA_PEC.DESTINO_ABATE\" D ON D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE "
+                "WHERE I.ID_HISTORICO_ABERTURA_CAMARA = ?"));
+            items.addBindValue(opening);
+            items.exec();
+            while (items.next())
+                ++e.halfCarcasses[items.value(0).toString()];
+        }
+        for (double opening : lastOpenings) {
+            QSqlQuery totals(sql);
+            totals.prepare(QStringLiteral(
+                "SELECT CASE WHEN RESULTADO_CLASSIFICACAO = 'NE' THEN 'OM' ELSE RESULTADO_CLASSIFICACAO END, "
+                "COUNT(BANDA) FROM \"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" WHERE ID_HISTORICO_ABERTURA_CAMARA = ? "
+                "GROUP BY RESULTADO_CLASSIFICACAO"));
+            totals.addBindValue(opening);
+            totals.exec();
+            QList<QPair<QString, int>> rows;
+            while (totals.next())
+                rows.append({totals.value(0).toString(), totals.value(1).toInt()});
+            e.totals << rows;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return e;
+}
+
+TEST_F(RenderPdf, shouldShowEveryChamberHalfCarcassAndTotalOfTheDay)
+{
+    const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+    QString errors;
+    ASSERT_EQ(render({QStringLiteral("--date"), Day.toString(Qt::ISODate), QStringLiteral("--pdf"), pdf}, &errors), 0)
+        << errors.toStdString();
+    const QString text = pdfText(pdf);
+    const Expected expected = expectedFromRows(db);
+    ASSERT_GE(expected.chambers.size(), 2);
+
+    for (const QString& chamber : expected.chambers)
+        EXPECT_TRUE(text.contains(QStringLiteral("Câmara: ") + chamber)) << chamber.toStdString();
+
+    std::map<QString, int> printed;
+    static const QRegularExpression token(QStringLiteral("(?<![\\w-])(\\d+-[AB])(?![\\w-])"));
+    for (auto it = token.globalMatch(text); it.hasNext();)
+        ++printed[it.next().captured(1)];
+    QStringList differences;
+    for (const auto& [seq, n] : expected.halfCarcasses)
+        if (printed[seq] != n)
+            differences << QStringLiteral("%1 expected %2 printed %3").arg(seq).arg(n).arg(printed[seq]);
+    for (const auto& [seq, n] : printed)
+        if (!expected.halfCarcasses.count(seq) && n != 0)
+            differences << QStringLiteral("%1 not expected, printed %2").arg(seq).arg(n);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+
+    // Each totals line reads the status (empty for none) and its count, then the sum of the table.
+    for (const auto& table : expected.totals) {
+        int sum = 0;
+        for (const auto& [status, quantity] : table) {
+            sum += quantity;
+            const QRegularExpression row(QStringLiteral("(^|\\n)\\s*%1\\s+%2\\s*(\\n|$)")
+                                             .arg(QRegularExpression::escape(status))
+                                             .arg(quantity));
+            EXPECT_TRUE(row.match(text).hasMatch()) << status.toStdString() << " " << quantity;
+        }
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s*%1\\s*\\n").arg(sum)).match(text).hasMatch()) << sum;
+    }
+}
+
+TEST_F(RenderPdf, shouldWriteOnePngPerPage)
+{
+    const QString folder = dir.filePath(QStringLiteral("pages"));
+    ASSERT_EQ(render({QStringLiteral("--date"), Day.toString(Qt::ISODate), QStringLiteral("--png"), folder}), 0);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/page-001.png")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/page-002.png")));
+}
+
+struct Refusal {
+    const char* name;
+    QStringList arguments;
+    const char* messagePart;
+};
+
+class RenderPdfRefuses : public RenderPdf, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(RenderPdfRefuses, shouldExitWithOneAndSayWhy)
+{
+    QString errors;
+    EXPECT_EQ(render(GetParam().arguments + QStringList{QStringLiteral("--pdf"), dir.filePath(QStringLiteral("x.pdf"))},
+                     &errors),
+              1);
+    EXPECT_TRUE(errors.contains(QString::fromUtf8(GetParam().messagePart))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(RolePassword));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RenderPdfRefuses,
+    testing::Values(Refusal{"unknownLine", {QStringLiteral("--line"), QStringLiteral("999")}, "unknown production line 999"},
+                    Refusal{"unknownDestination", {QStringLiteral("--destination"), QStringLiteral("999")},
+                            "unknown destination 999"},
+                    Refusal{"badOption", {QStringLiteral("--colour")}, "unknown option"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(RenderPdf, shouldExitWithOneWhenTheConnectionIsRefused)
+{
+    QFile block(dir.filePath(QStringLiteral("block.txt")));
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.write("SERVER NAME=standin:" + QFile::encodeName(db) + "\r\nUSER NAME=ZUNTA\r\nPASSWORD=wrong\r\n");
+    block.close();
+    QString errors;
+    EXPECT_EQ(render({QStringLiteral("--pdf"), dir.filePath(QStringLiteral("x.pdf"))}, &errors), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("ORA-01017"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("wrong")));
+}
+
+} // namespace
+} // namespace phmap
