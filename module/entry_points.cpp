@@ -5,6 +5,7 @@
 
 #include "module/module_application.h"
 #include "module/parameter_block.h"
+#include "module/show_screen.h"
 #include "platform/base/error.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
@@ -39,10 +40,10 @@ void setEmpresa(double code)
     query->execute();
 }
 
-void exFRMapaRegistroPHV12(std::int32_t /*first*/, bool /*modal*/)
+void exFRMapaRegistroPHV12(std::int32_t /*first*/, bool modal)
 {
     ModuleApplication::ensureStarted();
-    throw Error(QStringLiteral("The report screen \"Mapa Registro de pH - V12\" is not available in this version of the module"));
+    openReportScreen(modal);
 }
 
 void libExit()

@@ -1,0 +1,227 @@
+#include "reports/ph_map/screen/selection_screen.h"
+
+#include "forms/event_loop_errors.h"
+#include "forms/flat_button.h"
+#include "forms/preview_window.h"
+#include "platform/base/error.h"
+#include "platform/data/query.h"
+#include "platform/report/report.h"
+#include "reports/ph_map/emission_date_setting.h"
+#include "reports/ph_map/ph_map_report.h"
+#include "reports/ph_map/report_datasets.h"
+#include "reports/ph_map/screen/date_edit.h"
+#include "reports/ph_map/screen/lookup_combo_box.h"
+#include "session/global_library.h"
+#include "session/shared_lookups.h"
+#include "ui_selection_screen.h"
+
+#include <QButtonGroup>
+
+namespace phmap {
+namespace {
+
+data::Connection* mainConnection()
+{
+    if (!Global_Library)
+        throw Error(QStringLiteral("Global_Library does not exist: the module has not been started"));
+    return Global_Library->DBXConnection;
+}
+
+// A field of the current row of an open list dataset; a closed or empty list reads as 0 or "",
+// as a field of no row does.
+double currentFloat(data::Dataset& dataset, const QString& field)
+{
+    return dataset.isActive() && !dataset.isEmpty() ? dataset.fieldByName(field).asFloat() : 0;
+}
+
+QString currentString(data::Dataset& dataset, const QString& field)
+{
+    return dataset.isActive() && !dataset.isEmpty() ? dataset.fieldByName(field).asString() : QString();
+}
+
+} // namespace
+
+TF_RMapaRegistroPHV12::TF_RMapaRegistroPHV12(data::Connection* connection, QWidget* parent)
+    : TCF_Print_Form7(parent),
+      m_ui(std::make_unique<Ui::SelectionScreen>()),
+      m_connection(connection ? connection : mainConnection())
+{
+    // The base names the window after itself; setupUi keeps a name already set.
+    setObjectName(QStringLiteral("TF_RMapaRegistroPHV12"));
+    m_ui->setupUi(this);
+    setFixedSize(560, 329);
+
+    Label1 = m_ui->Label1;
+    Label2 = m_ui->Label2;
+    DBLookupComboBoxLinha = m_ui->DBLookupComboBoxLinha;
+    cxDateEditDataAbate = m_ui->cxDateEditDataAbate;
+    GroupBox1 = m_ui->GroupBox1;
+    rdgProcedencia = m_ui->rdgProcedencia;
+    rdgDestino = m_ui->rdgDestino;
+    cmbDestino = m_ui->cmbDestino;
+    rgSituacao = m_ui->rgSituacao;
+    chkExibirAssinatura = m_ui->chkExibirAssinatura;
+
+    // The radio group's item index is the id of its button; no item is chosen at creation.
+    rgSituacaoItems = new QButtonGroup(rgSituacao);
+    rgSituacaoItems->setObjectName(QStringLiteral("rgSituacaoItems"));
+    rgSituacaoItems->addButton(m_ui->rgSituacaoItem0, 0);
+    rgSituacaoItems->addButton(m_ui->rgSituacaoItem1, 1);
+    rgSituacaoItems->addButton(m_ui->rgSituacaoItem2, 2);
+    QPalette black = rgSituacao->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    rgSituacao->setPalette(black);
+
+    cmbDestino->hide();
+
+    m_datasets = std::make_unique<ReportDatasets>(m_connection, this);
+    m_report = std::make_unique<PhMapReport>(*m_datasets, *this, this);
+    m_report->setLogoSource([] { return LogotipoEmpresa().value_or(QImage()); });
+
+    DBLookupComboBoxLinha->setListSource(&m_datasets->cdsLinhaProducao(), QStringLiteral("ID_LINHA_PRODUCAO"),
+                                         QStringLiteral("DESCRICAO"));
+    cmbDestino->setListSource(&m_datasets->cdsDestino(), QStringLiteral("ID_DESTINO_ABATE"),
+                              QStringLiteral("DESCRICAO"));
+
+    connect(DBLookupComboBoxLinha, &LookupComboBox::closeUp, this, [this] {
+        EventLoopErrors::run(this, [this] { DBLookupComboBoxLinhaCloseUp(DBLookupComboBoxLinha); });
+    });
+    connect(rdgProcedencia, &QRadioButton::clicked, this, [this] {
+        EventLoopErrors::run(this, [this] { rdgProcedenciaClick(rdgProcedencia); });
+    });
+    connect(rdgDestino, &QRadioButton::clicked, this, [this] {
+        EventLoopErrors::run(this, [this] { rdgDestinoClick(rdgDestino); });
+    });
+
+    // One handler for both report buttons; the base puts its guard in front of it when the
+    // window is first shown.
+    B_Visualiza->setOnClick([this](QObject* sender) { B_VisualizaClick(sender); });
+    B_Imprime->setOnClick([this](QObject* sender) { B_VisualizaClick(sender); });
+}
+
+TF_RMapaRegistroPHV12::~TF_RMapaRegistroPHV12()
+{
+    // The report refers to the datasets and to this screen as its owner: it goes first.
+    m_report.reset();
+    m_datasets.reset();
+}
+
+ReportDatasets& TF_RMapaRegistroPHV12::datasets() const { return *m_datasets; }
+PhMapReport& TF_RMapaRegistroPHV12::report() const { return *m_report; }
+
+void TF_RMapaRegistroPHV12::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        if (!m_formShowDone)
+            FormShow(this);
+        m_formShowDone = false;
+    }
+    TCF_Print_Form7::setVisible(visible);
+}
+
+void TF_RMapaRegistroPHV12::prepareToShow()
+{
+    FormShow(this);
+    m_formShowDone = true;
+}
+
+void TF_RMapaRegistroPHV12::FormShow(QObject* /*sender*/)
+{
+    cxDateEditDataAbate->setSelectedDate(QDate::currentDate());
+
+    m_datasets->openLines();
+    data::ClientDataset& lines = m_datasets->cdsLinhaProducao();
+    DBLookupComboBoxLinha->setKeyValue(currentFloat(lines, QStringLiteral("ID_LINHA_PRODUCAO")));
+
+    rgSituacaoItems->button(2)->setChecked(true);
+
+    readEmissionDateSetting();
+
+    m_datasets->openDestinations();
+    data::ClientDataset& destinations = m_datasets->cdsDestino();
+    cmbDestino->setKeyValue(currentFloat(destinations, QStringLiteral("ID_DESTINO_ABATE")));
+}
+
+void TF_RMapaRegistroPHV12::readEmissionDateSetting()
+{
+    const double company = currentFloat(m_datasets->cdsLinhaProducao(), QStringLiteral("CODIGO_EMPRESA"));
+    ImprimiDataEmissao = EmissionDateSetting::read(*m_connection, company);
+}
+
+void TF_RMapaRegistroPHV12::DBLookupComboBoxLinhaCloseUp(QObject* /*sender*/)
+{
+    readEmissionDateSetting();
+}
+
+void TF_RMapaRegistroPHV12::showDestinationList()
+{
+    cmbDestino->setVisible(rdgDestino->isChecked());
+}
+
+void TF_RMapaRegistroPHV12::rdgProcedenciaClick(QObject* /*sender*/)
+{
+    showDestinationList();
+}
+
+void TF_RMapaRegistroPHV12::rdgDestinoClick(QObject* /*sender*/)
+{
+    showDestinationList();
+}
+
+QDate TF_RMapaRegistroPHV12::slaughterDate() const
+{
+    if (cxDateEditDataAbate->isEmpty())
+        return QDate(1899, 12, 30).addDays(qint64(EmptyDateValue));
+    return cxDateEditDataAbate->selectedDate();
+}
+
+void TF_RMapaRegistroPHV12::B_VisualizaClick(QObject* sender)
+{
+    TCF_Print_Form7::B_VisualizaClick(sender);
+
+    m_report->setSignaturesVisible(chkExibirAssinatura->isChecked());
+
+    // openMaster closes cds_Relatorio, binds the four values in order and opens it again; a
+    // failure leaves it closed.
+    m_datasets->openMaster(DBLookupComboBoxLinha->keyValue(), slaughterDate(), situationIndex(),
+                           destinationSwitch());
+
+    m_report->setStatusCaption(PhMapReport::statusCaption(
+        rdgDestino->isChecked(), currentString(m_datasets->cdsDestino(), QStringLiteral("DESCRICAO"))));
+
+    report::Report& ppRelatorio = m_report->report();
+    if (sender == B_Visualiza) {
+        ppRelatorio.setDeviceType(report::Report::ScreenDevice);
+        auto* preview = new TCF_Preview7(this);
+        CF_Preview7 = preview;
+        // Released on every path, also when Execute fails; deleteLater lets the messages already
+        // queued for the window be handled first.
+        struct Release {
+            TCF_Preview7* window;
+            ~Release() { window->deleteLater(); }
+        } release{preview};
+        preview->Execute(&ppRelatorio);
+    } else if (sender == B_Imprime) {
+        ppRelatorio.setDeviceType(report::Report::PrinterDevice);
+        ppRelatorio.printToDevices();
+    }
+}
+
+int TF_RMapaRegistroPHV12::situationIndex() const
+{
+    return rgSituacaoItems->checkedId();
+}
+
+double TF_RMapaRegistroPHV12::destinationSwitch() const
+{
+    if (!rdgDestino->isChecked())
+        return 0;
+    return currentFloat(m_datasets->cdsDestino(), QStringLiteral("ID_DESTINO_ABATE"));
+}
+
+bool TF_RMapaRegistroPHV12::imprimiDataEmissao() const
+{
+    return ImprimiDataEmissao;
+}
+
+} // namespace phmap
