@@ -72,6 +72,17 @@ TEST_F(StandinFixture, decimalCharacterIsAFullStopUntilTheNlsSetUp)
     EXPECT_EQ(scalar(QStringLiteral("'v=' || 5.25")), QStringLiteral("v=5,25"));
 }
 
+TEST_F(StandinFixture, aKeptStatementFollowsTheSessionsDecimalCharacter)
+{
+    // The same text is translated once and kept; the NLS set-up in between must still show.
+    auto s = Session::open(m_path, QStringLiteral("zunta"), QStringLiteral("Segredo1"));
+    const QString sql = QStringLiteral("SELECT 'v=' || 5.25 || USER X FROM DUAL");
+    EXPECT_EQ(text(s->execute(sql, {}).rows[0][0]), QStringLiteral("v=5.25ZUNTA"));
+    s->execute(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY ") + testRolePassword(), {});
+    s->execute(QStringLiteral("BEGIN ZUNTA.SET_NLS_PARAMETERS; END;"), {});
+    EXPECT_EQ(text(s->execute(sql, {}).rows[0][0]), QStringLiteral("v=5,25ZUNTA"));
+}
+
 TEST_F(StandinFixture, emptyTextBindIsNull)
 {
     EXPECT_EQ(scalar(QStringLiteral("NVL(:v, 'nulo')"), {{QStringLiteral("V"), QString()}}), QStringLiteral("nulo"));
