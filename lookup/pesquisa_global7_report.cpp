@@ -192,6 +192,10 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         if (n > 3) {
             header->setSectionResizeMode(QHeaderView::Interactive);
             cxGrid1->resizeColumnsToContents();
+            constexpr int kFirstDataColumn = 1;
+            constexpr int kFirstDataMinimumWidth = 50;  // pixels
+            if (header->sectionSize(kFirstDataColumn) < kFirstDataMinimumWidth)
+                header->resizeSection(kFirstDataColumn, kFirstDataMinimumWidth);
         } else {
             header->setSectionResizeMode(QHeaderView::Stretch);
         }

@@ -43,11 +43,12 @@ public:
     /// empty grid). Without OK, or when opening fails: no list (std::nullopt).
     std::optional<QStringList> Open();
 
+    /// FormCloseQuery: closing without OK resets the parameter record; closing is always allowed.
+    void done(int result) override;
+
 protected:
     void B_LocalizaClick() override;
     QAbstractItemView* grid() const override;
-    /// FormCloseQuery: closing without OK resets the parameter record; closing is always allowed.
-    void done(int result) override;
 
 private:
     void FormCreate();

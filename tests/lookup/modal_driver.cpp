@@ -3,33 +3,35 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 namespace phmap::test {
 
 void whenShown(QDialog* dialog, std::function<void()> script)
 {
-    QPointer<QDialog> target(dialog);
-    auto* poll = new QTimer;
+    // Owned by the dialog, so a dialog that never shows takes its watcher with it.
+    auto* poll = new QTimer(dialog);
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, target, script = std::move(script)] {
-        if (!target) {
-            poll->deleteLater();
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, dialog, [poll, dialog, waited, script = std::move(script)] {
+        if (!dialog->isVisible() || QApplication::activeModalWidget() != dialog)
             return;
-        }
-        if (!target->isVisible() || QApplication::activeModalWidget() != target)
+        // Keys reach the dialog's shortcuts only once its window is active, which the platform
+        // reports a little after the dialog shows. Should it never say so, run the script anyway
+        // and let the test fail on what it sees.
+        if (!dialog->isActiveWindow() && ++*waited < 2000)
             return;
         poll->stop();
         poll->deleteLater();
         script();
         // Hang guard only: a dialog the script meant to close but that stayed open is cancelled.
-        if (target && target->isVisible())
-            QTimer::singleShot(30000, target, [target] {
-                if (target && target->isVisible())
-                    target->reject();
+        if (dialog->isVisible())
+            QTimer::singleShot(30000, dialog, [dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
             });
     });
     poll->start();
