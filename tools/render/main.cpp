@@ -9,8 +9,8 @@
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
 #include "platform/report/document.h"
-#include "platform/report/page_painter.h"
 #include "platform/report/report.h"
+#include "platform/report/report_output.h"
 #include "reports/ph_map/emission_date_setting.h"
 #include "reports/ph_map/ph_map_report.h"
 #include "reports/ph_map/report_datasets.h"
@@ -21,13 +21,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <cstdio>
 
@@ -53,73 +48,24 @@ int findRow(data::Dataset& dataset, const QString& keyField, double key)
     return -1;
 }
 
-QPageLayout a4Layout()
-{
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
-
-void paintPages(const report::Document& document, QPagedPaintDevice& device)
-{
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw IoError(u"cannot start painting on the output device"_s);
-    const report::PagePainter pagePainter(document);
-    const qreal scale = report::PagePainter::scaleFor(device);
-    for (int page = 0; page < document.pageCount(); ++page) {
-        if (page > 0 && !device.newPage())
-            throw IoError(u"cannot start page %1 on the output device"_s.arg(page + 1));
-        pagePainter.paint(painter, page, scale);
-    }
-    if (!painter.end())
-        throw IoError(u"cannot finish the output"_s);
-}
-
-void writePdf(const report::Document& document, const QString& path)
-{
-    QPdfWriter writer(path);
-    writer.setPageLayout(a4Layout());
-    writer.setResolution(300);
-    writer.setTitle(u"Report"_s);
-    writer.setCreator(u"phmap-render"_s);
-    paintPages(document, writer);
-    if (!QFileInfo(path).isFile())
-        throw IoError(u"cannot write %1"_s.arg(path));
-}
-
 void writePngs(const report::Document& document, const QString& folder)
 {
     if (!QDir().mkpath(folder))
         throw IoError(u"cannot create the folder %1"_s.arg(folder));
-    const report::PagePainter pagePainter(document);
-    const QSize pageUm = document.pageSizeUm();
-    constexpr qreal Dpi = 150;
-    const qreal scale = Dpi / 25400.0;
-    for (int page = 0; page < document.pageCount(); ++page) {
-        QImage image(qRound(pageUm.width() * scale), qRound(pageUm.height() * scale), QImage::Format_RGB32);
-        image.setDotsPerMeterX(qRound(Dpi / 0.0254));
-        image.setDotsPerMeterY(qRound(Dpi / 0.0254));
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            pagePainter.paint(painter, page, scale);
-        }
-        const QString path = QDir(folder).filePath(u"page-%1.png"_s.arg(page + 1, 3, 10, QChar(u'0')));
-        if (!image.save(path, "PNG"))
-            throw IoError(u"cannot write %1"_s.arg(path));
-    }
+    for (int page = 0; page < document.pageCount(); ++page)
+        report::ReportOutput::writePng(document, page,
+                                       QDir(folder).filePath(u"page-%1.png"_s.arg(page + 1, 3, 10, QChar(u'0'))));
 }
 
 void print(const report::Document& document)
 {
+    // The default printer, without the dialog: a tool run from a script has nobody to answer it.
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(u"Report"_s);
-    printer.setPageLayout(a4Layout());
-    printer.setFullPage(true);
     if (!printer.isValid())
         throw Error(u"no printer is available"_s);
-    paintPages(document, printer);
+    printer.setDocName(u"Report"_s);
+    if (!report::ReportOutput::print(document, printer, 1, document.pageCount()))
+        throw Error(u"printing did not finish"_s);
 }
 
 int run(const RenderOptions& options)
@@ -201,7 +147,7 @@ int run(const RenderOptions& options)
 
     switch (options.output) {
     case RenderOptions::Output::Pdf:
-        writePdf(document, options.outputPath);
+        report::ReportOutput::writePdf(document, options.outputPath);
         break;
     case RenderOptions::Output::Png:
         writePngs(document, options.outputPath);

@@ -1,0 +1,113 @@
+// The pH map over a large plant's day: the embedded server's generated day with 10,000 half
+// carcasses (about 30 chambers), produced as a preview would produce it and written to PDF.
+// Prints the time to the first page on screen (master query, every page laid out with its band
+// events' queries, page 1 painted), the whole PDF, the statements run and the peak memory.
+//
+//   phmap_ph_map_bench [half carcasses] [output.pdf]
+#include "platform/data/client_dataset.h"
+#include "platform/data/connection.h"
+#include "platform/data/statement_trace.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/report/report_output.h"
+#include "platform/standin/database.h"
+#include "platform/standin/demo_data.h"
+#include "reports/ph_map/ph_map_report.h"
+#include "reports/ph_map/report_datasets.h"
+#include "reports/ph_map/report_owner.h"
+#include "session/global_library.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <sys/resource.h>
+
+using namespace phmap;
+
+namespace {
+
+class BenchOwner : public ReportOwner {
+public:
+    int situationIndex() const override { return 2; }
+    double destinationSwitch() const override { return 0; }
+    bool imprimiDataEmissao() const override { return true; }
+};
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int halfCarcasses = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    QTemporaryDir dir;
+    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("map.pdf"));
+    const QString path = dir.filePath(QStringLiteral("day.db"));
+    const QDate day(2025, 3, 3);
+
+    // A throw-away database: its role password exists only for this run.
+    const QString rolePassword = QStringLiteral("BENCHROLE00000000000000000001");
+    standin::Database::create(path, rolePassword);
+    standin::DemoData::fill(path, standin::DemoOptions{1, halfCarcasses, day});
+    standin::Database::addUser(path, QStringLiteral("ZUNTA"), QStringLiteral("ZUNTA"), {1, 2});
+    const double setupPeak = peakMegabytes();
+
+    qputenv("PHMAP_ROLE_PASSWORD", rolePassword.toLatin1());
+    TGlobal_Library library;
+    data::Connection& connection = *library.DBXConnection;
+    connection.setDatabase(QStringLiteral("standin:") + path);
+    connection.setUserName(QStringLiteral("ZUNTA"));
+    connection.setPassword(QStringLiteral("ZUNTA"));
+    connection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+    connection.open();
+
+    ReportDatasets datasets(&connection);
+    datasets.openLines();
+    const double line = datasets.cdsLinhaProducao().fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+    BenchOwner owner;
+    PhMapReport report(datasets, owner);
+
+    int statements = 0;
+    double serverMs = 0;
+    data::StatementTrace::setSink([&](const data::TraceEntry& e) {
+        ++statements;
+        serverMs += e.milliseconds;
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    report.setSignaturesVisible(true);
+    datasets.openMaster(line, day, owner.situationIndex(), owner.destinationSwitch());
+    report.setStatusCaption(PhMapReport::statusCaption(false, QString()));
+    const double masterMs = clock.nsecsElapsed() / 1e6;
+    const report::Document& document = report.report().produce();
+    const double producedMs = clock.nsecsElapsed() / 1e6;
+    const QImage first = report::ReportOutput::renderPage(document, 0, 96);
+    const double firstPageMs = clock.nsecsElapsed() / 1e6;
+    report::ReportOutput::writePdf(document, pdf);
+    const double totalMs = clock.nsecsElapsed() / 1e6;
+    data::StatementTrace::setSink({});
+
+    std::printf("pH map, %d half carcasses, %d pages, %d chamber openings\n", halfCarcasses, document.pageCount(),
+                datasets.cdsRelatorio().recordCount());
+    std::printf("  master query                 %8.1f ms\n", masterMs);
+    std::printf("  pages produced               %8.1f ms (statements on the server: %.1f ms)\n", producedMs, serverMs);
+    std::printf("  time to first page on screen %8.1f ms   target   300 ms\n", firstPageMs);
+    std::printf("  whole PDF written            %8.1f ms   target  2000 ms  (%lld bytes)\n", totalMs,
+                QFileInfo(pdf).size());
+    std::printf("  statements run               %8d\n", statements);
+    std::printf("  peak memory                  %8.1f MB   target   200 MB  (after generating the day: %.1f MB)\n",
+                peakMegabytes(), setupPeak);
+    return first.isNull() ? 1 : 0;
+}
