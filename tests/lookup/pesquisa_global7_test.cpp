@@ -299,3 +299,24 @@ TEST_F(PesquisaGlobal7Test, aFailingSearchIsShownAndLeavesAnEmptyGridAndTheNorma
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PesquisaGlobal7Test, aSearchWithoutAColumnOrAnOperatorShowsTheServersErrorAndKeepsTheDialog)
+{
+    // Positions outside their lists (0) leave nothing chosen in the search panel.
+    for (const auto& [field, op] : {std::pair{2, 0}, std::pair{0, kContendo}}) {
+        QString message;
+        bool stillOpen = false;
+        whenShown(&dialog, [&] {
+            message = messageBoxDuring([&] { typeAndEnter(QStringLiteral("maria")); });
+            stillOpen = dialog.isVisible();
+            QTest::keyClick(grid(), Qt::Key_Escape);
+        });
+        EXPECT_TRUE(dialog.Open(kEntidades, 1, field, op, pgStyle::pgWordSearch, QString()).isNull());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-"))) << field << " " << op << " " << qPrintable(message);
+        EXPECT_TRUE(stillOpen);
+    }
+}
+
+} // namespace
