@@ -269,15 +269,33 @@ TEST_F(NumEditFixture, outOfRangeHandlerTakesThePlaceOfTheBeep)
     EXPECT_TRUE(other->hasFocus());
 }
 
+namespace {
+// Counts the focus entries of a widget.
+class FocusInCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
 TEST_F(NumEditFixture, refusedExitDoesNotEnterTheFieldAgain)
 {
     edit->setMinValue(1);
     edit->setMaxValue(10);
     QSignalSpy entered(edit, &TNumEdit::entered);
+    FocusInCounter otherEntries;
+    other->installEventFilter(&otherEntries);
     enterField();
     setRawText(QStringLiteral("1.1")); // pasted, say: the full stop is skipped, so it reads 11
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_EQ(entered.count(), 1);
+    // The control the Tab was heading for never got the focus.
+    EXPECT_EQ(otherEntries.count, 0);
     // The raw text is kept as typed: nothing reformats it on a refused exit.
     EXPECT_EQ(text(), QStringLiteral("1.1"));
 }
