@@ -1,0 +1,133 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QTest>
+
+bool chooseInList(QComboBox* combo, const QString& text)
+{
+    const int row = combo->findText(text);
+    if (row < 0)
+        return false;
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    view->setCurrentIndex(combo->model()->index(row, combo->modelColumn()));
+    QTest::keyClick(view, Qt::Key_Return);
+    // The close-up handler is delivered through the event queue, after the choice is in.
+    QApplication::processEvents();
+    return combo->currentIndex() == row;
+}
+
+QPrintDialog* openPrintDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QPrintDialog*>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+QStringList pdfPages(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext " << path.toStdString() << ": " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast(); // pdftotext ends the last page with a form feed too
+    for (QString& page : pages)
+        page = page.simplified();
+    return pages;
+}
+
+QString joined(const QStringList& pages)
+{
+    return pages.join(QLatin1Char(' '));
+}
+
+void HostTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    // The print dialog offers Report.pdf in the user's documents folder: the test's own.
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral(".config"))));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Documents")));
+    qputenv("PHMAP_ROLE_PASSWORD", DemoDatabase::rolePassword().toUtf8());
+    m_trace = m_dir.filePath(QStringLiteral("trace.jsonl"));
+    qputenv("PHMAP_SQL_TRACE", QFile::encodeName(m_trace));
+    m_database = DemoDatabase::copyInto(m_dir.path());
+}
+
+void HostTest::TearDown()
+{
+    closeModalWindows();
+    host().libExit();
+    qunsetenv("PHMAP_SQL_TRACE");
+}
+
+void HostTest::connect(const QString& user, const QString& password, const QString& company)
+{
+    host().dbSyncXE(DemoDatabase::block(m_database, user, password, company));
+}
+
+QWidget* HostTest::openModelessScreen()
+{
+    const QList<QWidget*> before = topLevels(QStringLiteral("TF_RMapaRegistroPHV12"));
+    host().exFRMapaRegistroPHV12(false);
+    const QList<QWidget*> after = topLevels(QStringLiteral("TF_RMapaRegistroPHV12"));
+    EXPECT_EQ(after.size(), before.size() + 1);
+    for (QWidget* screen : after)
+        if (!before.contains(screen))
+            return screen;
+    return nullptr;
+}
+
+QString HostTest::reportPdf() const
+{
+    return m_dir.filePath(QStringLiteral("Documents/Report.pdf"));
+}
+
+QStringList HostTest::printFromScreen(QWidget* screen)
+{
+    QFile::remove(reportPdf());
+    UiScript script;
+    script.waitFor(QStringLiteral("the print dialog"), [] { return openPrintDialog() != nullptr; })
+        .act(QStringLiteral("print"), [] { openPrintDialog()->accept(); });
+    script.start();
+    if (auto* button = control<QAbstractButton>(screen, QStringLiteral("B_Imprime")))
+        button->click();
+    script.waitUntilDone();
+    EXPECT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
+    if (!QFile::exists(reportPdf())) {
+        ADD_FAILURE() << "nothing was printed to " << reportPdf().toStdString();
+        return {};
+    }
+    return pdfPages(reportPdf());
+}
+
+QJsonObject HostTest::lastMasterBinds() const
+{
+    QFile file(m_trace);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject last;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        QJsonObject binds;
+        for (const QJsonValue& bind : entry.value(QStringLiteral("binds")).toArray())
+            binds.insert(bind[QStringLiteral("name")].toString().toUpper(), bind[QStringLiteral("value")]);
+        if (binds.contains(QStringLiteral("ID_LINHA_PRODUCAO")) && binds.contains(QStringLiteral("DATA_ABATE")))
+            last = binds;
+    }
+    return last;
+}

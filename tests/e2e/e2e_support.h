@@ -1,0 +1,65 @@
+#pragma once
+// What the end-to-end tests share: the test fixture that plays the host on a copy of the demo
+// database, and the things a person does on the module's windows (choose in a list, print to the
+// PDF file the print dialog offers, read the pages back as text).
+#include "tests/e2e/demo_database.h"
+#include "tests/e2e/module_host.h"
+#include "tests/e2e/screen_script.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+class QAbstractButton;
+class QComboBox;
+class QPrintDialog;
+
+/// The window's control with that object name, or a failed test (nullptr).
+template <typename T>
+T* control(QWidget* window, const QString& name)
+{
+    T* found = window ? window->findChild<T*>(name) : nullptr;
+    if (!found)
+        ADD_FAILURE() << "no control " << name.toStdString();
+    return found;
+}
+
+/// Opens the list, moves to the entry with that text and presses Enter, as a person would; the
+/// close-up handler runs before this returns. False when the text is not listed.
+bool chooseInList(QComboBox* combo, const QString& text);
+
+/// The visible print dialog, if one is open.
+QPrintDialog* openPrintDialog();
+
+/// The text of a PDF file as pdftotext reads it (pages separated by form feeds), blanks and line
+/// breaks within a page folded to single blanks.
+QStringList pdfPages(const QString& path);
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ModuleHost& host() { return ModuleHost::instance(); }
+    /// DBSyncXE on the test's copy of the demo database.
+    void connect(const QString& user = QStringLiteral("ZUNTA"), const QString& password = QStringLiteral("ZUNTA"),
+                 const QString& company = QStringLiteral("1"));
+    /// A modeless screen, as Ex_F_RMapaRegistroPHV12(false) shows it.
+    QWidget* openModelessScreen();
+
+    /// Where the print dialog offers to write: Report.pdf in the (test's) documents folder.
+    QString reportPdf() const;
+    /// Clicks "&Imprime" on the screen, accepts the print dialog (printing to reportPdf) and
+    /// returns the pages printed, as text.
+    QStringList printFromScreen(QWidget* screen);
+    /// The binds of the last master query the module sent (statement trace), by name.
+    QJsonObject lastMasterBinds() const;
+
+    QTemporaryDir m_dir;
+    QString m_database;
+    QString m_trace;
+};
+
+/// Every page's text joined, for looking up a phrase anywhere in the report.
+QString joined(const QStringList& pages);

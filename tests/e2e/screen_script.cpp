@@ -1,0 +1,102 @@
+#include "tests/e2e/screen_script.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+UiScript::UiScript(int timeLimitMs)
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &UiScript::tick);
+    m_limit.setSingleShot(true);
+    m_limit.setInterval(timeLimitMs);
+    connect(&m_limit, &QTimer::timeout, this, &UiScript::giveUp);
+}
+
+UiScript::~UiScript() = default;
+
+UiScript& UiScript::waitFor(const QString& what, std::function<bool()> condition)
+{
+    m_steps.push_back({what, std::move(condition), {}});
+    return *this;
+}
+
+UiScript& UiScript::act(const QString& what, std::function<void()> action)
+{
+    m_steps.push_back({what, {}, std::move(action)});
+    return *this;
+}
+
+void UiScript::start()
+{
+    m_timer.start();
+    m_limit.start();
+}
+
+void UiScript::tick()
+{
+    if (finished() || !m_failure.isEmpty()) {
+        m_timer.stop();
+        m_limit.stop();
+        return;
+    }
+    const int index = m_next;
+    Step& step = m_steps[std::size_t(index)];
+    if (step.condition) {
+        if (step.condition())
+            m_next = index + 1;
+        return;
+    }
+    // Moved on before acting, and acting from a timer of its own: Qt does not fire a timer again
+    // while its handler runs, so an action that blocks in an event loop must not hold this
+    // script's timer, or the next steps could not run inside that loop.
+    m_next = index + 1;
+    QTimer::singleShot(0, this, step.action);
+}
+
+void UiScript::giveUp()
+{
+    if (finished())
+        return;
+    m_failure = QStringLiteral("timed out at step %1: %2").arg(m_next + 1).arg(m_steps[std::size_t(m_next)].what);
+    m_timer.stop();
+    closeModalWindows();
+}
+
+void UiScript::waitUntilDone()
+{
+    while (!finished() && m_failure.isEmpty())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+QList<QWidget*> topLevels(const QString& objectName)
+{
+    QList<QWidget*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == objectName && w->isVisible())
+            found.append(w);
+    return found;
+}
+
+QWidget* topLevel(const QString& objectName)
+{
+    const QList<QWidget*> found = topLevels(objectName);
+    if (found.isEmpty())
+        return nullptr;
+    // The one shown last is the active one, or the last in creation order.
+    for (QWidget* w : found)
+        if (w == QApplication::activeWindow())
+            return w;
+    return found.last();
+}
+
+void closeModalWindows()
+{
+    for (int guard = 0; guard < 20; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        modal->close();
+        QApplication::processEvents();
+    }
+}

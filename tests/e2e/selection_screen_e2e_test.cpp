@@ -1,0 +1,467 @@
+// The report screen "Mapa Registro de pH - V12" from the host's side: the test process loads
+// libphmap.so, calls its exports and works the screens by the object names of their controls, on
+// a copy of the demo day. What the report shows is read back from the PDF that the print dialog
+// writes, the way a user would check it.
+#include "tests/e2e/e2e_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+const QString ScreenName = QStringLiteral("TF_RMapaRegistroPHV12");
+const QString OriginCaption = QStringLiteral("Status apurado conforme as procedências das carcaças");
+const QString DestinationCaption = QStringLiteral("Status apurado para o destino exportação: ");
+const QString Signature = QStringLiteral("Supervisor da Rastreabilidade");
+
+// Every report screen that still exists, shown or not.
+int screensAlive()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->objectName() == ScreenName;
+    return n;
+}
+
+QMessageBox* messageBox(const QString& objectName)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->objectName() == objectName)
+            return box;
+    return nullptr;
+}
+
+void click(QAbstractButton* button)
+{
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+// The defaults a screen must show when it opens.
+struct ScreenState {
+    QString title;
+    QSize size;
+    QDate date;
+    bool dateEmpty = false;
+    bool todas = false;
+    bool procedencia = false;
+    bool destinationListShown = true;
+    bool signatures = true;
+    QString line;
+
+    static ScreenState of(QWidget* screen)
+    {
+        ScreenState s;
+        s.title = screen->windowTitle();
+        s.size = screen->size();
+        auto* date = control<QDateEdit>(screen, QStringLiteral("cxDateEditDataAbate"));
+        s.date = date->date();
+        s.dateEmpty = date->text().trimmed().isEmpty();
+        s.todas = control<QRadioButton>(screen, QStringLiteral("rgSituacaoItem2"))->isChecked();
+        s.procedencia = control<QRadioButton>(screen, QStringLiteral("rdgProcedencia"))->isChecked();
+        s.destinationListShown = control<QComboBox>(screen, QStringLiteral("cmbDestino"))->isVisible();
+        s.signatures = control<QCheckBox>(screen, QStringLiteral("chkExibirAssinatura"))->isChecked();
+        s.line = control<QComboBox>(screen, QStringLiteral("DBLookupComboBoxLinha"))->currentText();
+        return s;
+    }
+};
+
+void expectDefaults(const ScreenState& s, const QString& firstLine)
+{
+    EXPECT_EQ(s.title, QStringLiteral("Mapa Registro de pH - V12"));
+    EXPECT_EQ(s.size, QSize(560, 329));
+    EXPECT_EQ(s.date, QDate::currentDate());
+    EXPECT_FALSE(s.dateEmpty);
+    EXPECT_TRUE(s.todas);
+    EXPECT_TRUE(s.procedencia);
+    EXPECT_FALSE(s.destinationListShown);
+    EXPECT_FALSE(s.signatures);
+    EXPECT_EQ(s.line, firstLine);
+}
+
+class SelectionScreenTest : public HostTest {
+protected:
+    // The production lines the demo user sees, in the screen's order: those of the session's
+    // company first.
+    QString lineOfCompany(int company)
+    {
+        const QStringList rows = DemoDatabase::sql(
+            m_database, QStringLiteral("SELECT DESCRICAO FROM ZUNTA_PCP.LINHA_PRODUCAO WHERE CODIGO_EMPRESA = %1 "
+                                       "AND ATIVA = 1 AND TIPO_PROCESSO = 'M' ORDER BY DESCRICAO").arg(company));
+        return rows.size() > 1 ? rows.at(1) : QString();
+    }
+};
+
+TEST_F(SelectionScreenTest, opensWithTheDefaultsInTabOrder)
+{
+    connect();
+    QWidget* screen = openModelessScreen();
+    ASSERT_TRUE(screen);
+    auto* lines = control<QComboBox>(screen, QStringLiteral("DBLookupComboBoxLinha"));
+    ASSERT_GT(lines->count(), 1);
+    expectDefaults(ScreenState::of(screen), lines->itemText(0));
+    EXPECT_EQ(control<QGroupBox>(screen, QStringLiteral("rgSituacao"))->title(), QStringLiteral("Situação"));
+    EXPECT_EQ(control<QLabel>(screen, QStringLiteral("Label1"))->text(), QStringLiteral("Linha Produção"));
+    EXPECT_EQ(control<QLabel>(screen, QStringLiteral("Label2"))->text(), QStringLiteral("Data do Abate"));
+    EXPECT_EQ(control<QDateEdit>(screen, QStringLiteral("cxDateEditDataAbate"))->text(),
+              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+
+    const QStringList expected = {QStringLiteral("DBLookupComboBoxLinha"), QStringLiteral("cxDateEditDataAbate"),
+                                  QStringLiteral("rdgProcedencia"),        QStringLiteral("rdgDestino"),
+                                  QStringLiteral("cmbDestino"),            QStringLiteral("rgSituacaoItem0"),
+                                  QStringLiteral("rgSituacaoItem1"),       QStringLiteral("rgSituacaoItem2"),
+                                  QStringLiteral("chkExibirAssinatura")};
+    QStringList chain;
+    QWidget* w = lines;
+    do {
+        if (expected.contains(w->objectName()) && !chain.contains(w->objectName()))
+            chain.append(w->objectName());
+        w = w->nextInFocusChain();
+    } while (w != lines);
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(SelectionScreenTest, destinoShowsTheListAndJudgesByItUntilProcedenciaIsChosenAgain)
+{
+    connect();
+    QWidget* screen = openModelessScreen();
+    ASSERT_TRUE(screen);
+    auto* destinations = control<QComboBox>(screen, QStringLiteral("cmbDestino"));
+
+    click(control<QRadioButton>(screen, QStringLiteral("rdgDestino")));
+    ASSERT_TRUE(destinations->isVisible());
+    ASSERT_EQ(destinations->currentIndex(), 0);
+    const QString destination = destinations->currentText();
+    ASSERT_FALSE(destination.isEmpty());
+    const QString byDestination = joined(printFromScreen(screen));
+    EXPECT_TRUE(byDestination.contains(DestinationCaption + destination)) << byDestination.left(600).toStdString();
+    EXPECT_NE(lastMasterBinds().value(QStringLiteral("ID_DESTINO_ABATE")).toDouble(), 0);
+
+    click(control<QRadioButton>(screen, QStringLiteral("rdgProcedencia")));
+    EXPECT_FALSE(destinations->isVisible());
+    EXPECT_EQ(destinations->currentText(), destination); // hidden, not forgotten
+    const QString byOrigin = joined(printFromScreen(screen));
+    EXPECT_TRUE(byOrigin.contains(OriginCaption)) << byOrigin.left(600).toStdString();
+    EXPECT_FALSE(byOrigin.contains(DestinationCaption));
+    EXPECT_EQ(lastMasterBinds().value(QStringLiteral("ID_DESTINO_ABATE")).toDouble(), 0);
+}
+
+TEST_F(SelectionScreenTest, theEmissionDateFollowsTheCompanyOfTheLineChosen)
+{
+    connect();
+    QWidget* screen = openModelessScreen();
+    ASSERT_TRUE(screen);
+    auto* lines = control<QComboBox>(screen, QStringLiteral("DBLookupComboBoxLinha"));
+    const QString companyOneLine = lines->currentText();
+    const QString companyTwoLine = lineOfCompany(2);
+    ASSERT_FALSE(companyTwoLine.isEmpty());
+
+    // Company 1 prints the emission date; company 2 has no parameter row.
+    const QString first = joined(printFromScreen(screen));
+    EXPECT_TRUE(first.contains(QStringLiteral("Emissão:"))) << first.right(300).toStdString();
+
+    ASSERT_TRUE(chooseInList(lines, companyTwoLine));
+    const QString second = joined(printFromScreen(screen));
+    EXPECT_TRUE(second.contains(QStringLiteral("Usuario:"))) << second.toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("Emissão:"))) << second.toStdString();
+
+    ASSERT_TRUE(chooseInList(lines, companyOneLine));
+    EXPECT_TRUE(joined(printFromScreen(screen)).contains(QStringLiteral("Emissão:")));
+}
+
+TEST_F(SelectionScreenTest, withoutProductionLinesTheListIsEmptyAndTheReportHasNoRows)
+{
+    // VISITANTE may use no company, so no production line is listed.
+    connect(QStringLiteral("VISITANTE"), QStringLiteral("VISITANTE"), QString());
+    QWidget* screen = openModelessScreen();
+    ASSERT_TRUE(screen);
+    auto* lines = control<QComboBox>(screen, QStringLiteral("DBLookupComboBoxLinha"));
+    EXPECT_EQ(lines->count(), 0);
+    EXPECT_EQ(lines->currentText(), QString());
+
+    const QStringList pages = printFromScreen(screen);
+    EXPECT_EQ(pages.size(), 1);
+    EXPECT_FALSE(joined(pages).contains(QStringLiteral("Câmara:")));
+    EXPECT_EQ(lastMasterBinds().value(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble(), 0);
+}
+
+TEST_F(SelectionScreenTest, anEmptyDateFindsNoChamberOpening)
+{
+    connect();
+    QWidget* screen = openModelessScreen();
+    ASSERT_TRUE(screen);
+    auto* date = control<QDateEdit>(screen, QStringLiteral("cxDateEditDataAbate"));
+    EXPECT_TRUE(joined(printFromScreen(screen)).contains(QStringLiteral("Câmara:")));
+
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClick(date, Qt::Key_Delete);
+    EXPECT_TRUE(date->text().trimmed().isEmpty()) << date->text().toStdString();
+
+    const QStringList pages = printFromScreen(screen);
+    EXPECT_EQ(pages.size(), 1);
+    EXPECT_FALSE(joined(pages).contains(QStringLiteral("Câmara:")));
+}
+
+TEST_F(SelectionScreenTest, signatureLinesArePrintedExactlyWhenChecked)
+{
+    connect();
+    QWidget* screen = openModelessScreen();
+    ASSERT_TRUE(screen);
+    auto* signatures = control<QCheckBox>(screen, QStringLiteral("chkExibirAssinatura"));
+
+    click(signatures);
+    ASSERT_TRUE(signatures->isChecked());
+    EXPECT_TRUE(joined(printFromScreen(screen)).contains(Signature));
+
+    click(signatures);
+    ASSERT_FALSE(signatures->isChecked());
+    EXPECT_FALSE(joined(printFromScreen(screen)).contains(Signature));
+}
+
+TEST_F(SelectionScreenTest, thePreviewShowsThePagesOfPhmapRenderAndASecondClickIsDropped)
+{
+    connect();
+    QWidget* screen = openModelessScreen();
+    ASSERT_TRUE(screen);
+    auto* visualiza = control<QAbstractButton>(screen, QStringLiteral("B_Visualiza"));
+    ASSERT_TRUE(visualiza);
+
+    QString status;
+    int previewsDuringSecondClick = -1;
+    bool errorShown = false;
+    UiScript script;
+    script
+        .waitFor(QStringLiteral("the preview with its pages"),
+                 [&] {
+                     QWidget* preview = topLevel(QStringLiteral("CF_Preview7"));
+                     auto* label = preview ? preview->findChild<QLabel*>(QStringLiteral("L_Status")) : nullptr;
+                     return label && label->text().startsWith(QStringLiteral("Página "));
+                 })
+        .act(QStringLiteral("print from the preview"),
+             [&] {
+                 topLevel(QStringLiteral("CF_Preview7"))->findChild<QAbstractButton*>(QStringLiteral("B_Imprime"))->click();
+             })
+        .waitFor(QStringLiteral("the print dialog"), [] { return openPrintDialog() != nullptr; })
+        .act(QStringLiteral("print"), [] { openPrintDialog()->accept(); })
+        .act(QStringLiteral("a second click on Visualiza"),
+             [&] {
+                 status = topLevel(QStringLiteral("CF_Preview7"))->findChild<QLabel*>(QStringLiteral("L_Status"))->text();
+                 visualiza->click();
+                 previewsDuringSecondClick = topLevels(QStringLiteral("CF_Preview7")).size();
+                 errorShown = messageBox(QStringLiteral("EventLoopErrorBox")) != nullptr;
+             })
+        .act(QStringLiteral("close the preview"), [&] {
+            topLevel(QStringLiteral("CF_Preview7"))->findChild<QAbstractButton*>(QStringLiteral("B_Sair"))->click();
+        });
+    QFile::remove(reportPdf());
+    script.start();
+    visualiza->click();
+    script.waitUntilDone();
+    ASSERT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
+    EXPECT_EQ(previewsDuringSecondClick, 1);
+    EXPECT_FALSE(errorShown);
+    EXPECT_TRUE(screen->isVisible());
+
+    const QStringList previewPages = pdfPages(reportPdf());
+    ASSERT_FALSE(previewPages.isEmpty());
+    EXPECT_EQ(status, QStringLiteral("Página 1 de %1").arg(previewPages.size()));
+
+    // The same choices made by phmap-render: the first line, today, "Todas", by origin, no
+    // signatures.
+    const QString blockFile = m_dir.filePath(QStringLiteral("block.txt"));
+    QFile block(blockFile);
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.write(DemoDatabase::block(m_database));
+    block.close();
+    const QString rendered = m_dir.filePath(QStringLiteral("render.pdf"));
+    QProcess render;
+    // The workstation's number format is the test process's (pt_BR): the same for phmap-render.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+    render.setProcessEnvironment(environment);
+    render.start(QStringLiteral(PHMAP_RENDER_PATH),
+                 {QStringLiteral("--block"), blockFile, QStringLiteral("--date"), QDate::currentDate().toString(Qt::ISODate),
+                  QStringLiteral("--pdf"), rendered});
+    ASSERT_TRUE(render.waitForFinished(300000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QStringList renderedPages = pdfPages(rendered);
+    ASSERT_EQ(previewPages.size(), renderedPages.size());
+    for (int i = 0; i < previewPages.size(); ++i)
+        EXPECT_EQ(previewPages.at(i).toStdString(), renderedPages.at(i).toStdString()) << "page " << i + 1;
+}
+
+TEST_F(SelectionScreenTest, aDatabaseErrorInAHandlerIsShownAndTheScreenStaysUsable)
+{
+    connect();
+    QWidget* screen = openModelessScreen();
+    ASSERT_TRUE(screen);
+
+    // The next statement on the file, the master query of the print, fails.
+    DemoDatabase::failStatement(m_database, 1);
+    QString message;
+    UiScript script;
+    script.waitFor(QStringLiteral("the error message"), [] { return messageBox(QStringLiteral("EventLoopErrorBox")) != nullptr; })
+        .act(QStringLiteral("read and close it"), [&] {
+            QMessageBox* box = messageBox(QStringLiteral("EventLoopErrorBox"));
+            message = box->text();
+            box->accept();
+        });
+    script.start();
+    control<QAbstractButton>(screen, QStringLiteral("B_Imprime"))->click();
+    script.waitUntilDone();
+    ASSERT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("ORA-03113"))) << message.toStdString();
+    EXPECT_TRUE(screen->isVisible());
+
+    // The next click runs normally.
+    EXPECT_TRUE(joined(printFromScreen(screen)).contains(QStringLiteral("Câmara:")));
+}
+
+TEST_F(SelectionScreenTest, aFailingShowHandlerReachesTheHostAndLeavesNoScreen)
+{
+    connect();
+    // The first statement reads the server clock; the second, the production lines, fails.
+    DemoDatabase::failStatement(m_database, 2);
+    std::string error;
+    try {
+        host().exFRMapaRegistroPHV12(true);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("ORA-03113"), std::string::npos) << error;
+    EXPECT_EQ(screensAlive(), 0);
+}
+
+TEST_F(SelectionScreenTest, twoModalCallsEachStartFromTheDefaults)
+{
+    connect();
+    std::vector<ScreenState> states;
+    QString firstLine;
+    for (int call = 0; call < 2; ++call) {
+        UiScript script;
+        script.waitFor(QStringLiteral("the screen"), [] { return topLevel(ScreenName) != nullptr; })
+            .act(QStringLiteral("change every choice, then Sair"), [&] {
+                QWidget* screen = topLevel(ScreenName);
+                states.push_back(ScreenState::of(screen));
+                firstLine = control<QComboBox>(screen, QStringLiteral("DBLookupComboBoxLinha"))->itemText(0);
+                click(control<QRadioButton>(screen, QStringLiteral("rdgDestino")));
+                click(control<QRadioButton>(screen, QStringLiteral("rgSituacaoItem0")));
+                click(control<QCheckBox>(screen, QStringLiteral("chkExibirAssinatura")));
+                control<QDateEdit>(screen, QStringLiteral("cxDateEditDataAbate"))->setDate(QDate(2020, 1, 2));
+                control<QAbstractButton>(screen, QStringLiteral("B_Sair"))->click();
+            });
+        script.start();
+        host().exFRMapaRegistroPHV12(true);
+        ASSERT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
+        // A modal screen is gone when the call returns.
+        EXPECT_EQ(screensAlive(), 0);
+    }
+    ASSERT_EQ(states.size(), 2u);
+    expectDefaults(states[1], firstLine);
+}
+
+TEST_F(SelectionScreenTest, twoModelessScreensAreOpenAtOnce)
+{
+    connect();
+    QWidget* first = openModelessScreen();
+    QWidget* second = openModelessScreen();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(topLevels(ScreenName).size(), 2);
+
+    // Closing one deletes it and leaves the other open.
+    control<QAbstractButton>(first, QStringLiteral("B_Sair"))->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(screensAlive(), 1);
+    EXPECT_TRUE(second->isVisible());
+}
+
+// The clock check of a modal call. The server clock is pinned relative to a whole second T of
+// the local clock, and the call is made just after T (the local clock then reads T plus a few
+// tens of milliseconds): a server at T + 3 h differs by just under 3 h, one at T + 3 h + 1 s by
+// just over; behind the local clock, T + 1 s - 3 h is just under and T - 3 h just over.
+struct ClockCase {
+    const char* name;
+    qint64 serverFromTSeconds;
+    bool opens;
+};
+
+class ClockCheckTest : public HostTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(ClockCheckTest, modalScreenOpensOnlyWithinThreeHours)
+{
+    const ClockCase& c = GetParam();
+    connect();
+
+    bool screenSeen = false;
+    QString warning;
+    int warningButtons = 0;
+    UiScript script(60000);
+    script.waitFor(QStringLiteral("the screen or the warning"),
+                   [] { return topLevel(ScreenName) || messageBox(QStringLiteral("ClockWarning")); })
+        .act(QStringLiteral("close it"), [&] {
+            if (QWidget* screen = topLevel(ScreenName)) {
+                screenSeen = true;
+                control<QAbstractButton>(screen, QStringLiteral("B_Sair"))->click();
+            } else if (QMessageBox* box = messageBox(QStringLiteral("ClockWarning"))) {
+                warning = box->text();
+                warningButtons = box->buttons().size();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+
+    // Up to a few tries, in case the machine stalls between the pin and the call.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QDateTime now = QDateTime::currentDateTime();
+        const QDateTime t = now.addMSecs(2000 - now.time().msec()); // a whole second ahead
+        DemoDatabase::pinClock(m_database, t.addSecs(c.serverFromTSeconds));
+        while ((now = QDateTime::currentDateTime()) < t.addMSecs(20))
+            QThread::msleep(5);
+        if (now > t.addMSecs(300))
+            continue;
+        script.start();
+        host().exFRMapaRegistroPHV12(true);
+        break;
+    }
+    script.waitUntilDone();
+    ASSERT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
+    EXPECT_EQ(screenSeen, c.opens);
+    if (!c.opens) {
+        EXPECT_EQ(warning, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        EXPECT_EQ(warningButtons, 1);
+    }
+    EXPECT_EQ(screensAlive(), 0);
+}
+
+constexpr qint64 ThreeHours = 3 * 3600;
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, ClockCheckTest,
+    ::testing::Values(ClockCase{"serverThreeHoursAhead", ThreeHours, true},
+                      ClockCase{"serverThreeHoursAndOneSecondAhead", ThreeHours + 1, false},
+                      ClockCase{"serverThreeHoursBehind", 1 - ThreeHours, true},
+                      ClockCase{"serverThreeHoursAndOneSecondBehind", -ThreeHours, false}),
+    [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostTest, aModelessCallWithTheClockADayOffOpensTheScreen)
+{
+    connect();
+    DemoDatabase::pinClock(m_database, QDateTime::currentDateTime().addDays(1));
+    host().exFRMapaRegistroPHV12(false);
+    EXPECT_EQ(topLevels(ScreenName).size(), 1);
+}
+
+} // namespace
