@@ -1,6 +1,7 @@
 // The module driven by phmap-host against the embedded server: what the host's calls send to the
 // server (read from the statement trace the module's data layer writes), where the role password
 // setting is found, and the errors the host sees.
+#include "platform/standin/database.h"
 #include "tests/session/standin_database.h"
 
 #include <QDir>
@@ -176,13 +177,25 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"noServerName", "USER NAME=ZUNTA\nPASSWORD=Segredo42\n", "error: ", 0}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ModuleHostTest, theReportScreenIsNotAvailableYetAndTheModuleStillGoesDown)
+TEST_F(ModuleHostTest, aModelessScreenComesAfterTheCompanySwitchesAndGoesWithLibExit)
 {
+    const Result run = host(database.block("DEFAULT COMPANY=12"),
+                            {QStringLiteral("--company"), QStringLiteral("13"), QStringLiteral("--screen"), QStringLiteral("modeless")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_GE(run.statements.size(), 5) << run.traceText.toStdString();
+    EXPECT_EQ(companyBound(run.statements.at(3)), 13.0);
+    EXPECT_EQ(run.statements.at(4).text, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+}
+
+TEST_F(ModuleHostTest, aFailingScreenStillLetsTheHostTakeTheModuleDown)
+{
+    // The clock statement is the fourth: the export fails with the server's error and LibExit
+    // runs after it all the same.
+    standin::Database::failStatement(database.path(), 4, 3113);
     const Result run = host(database.block("DEFAULT COMPANY=12"), {QStringLiteral("--screen"), QStringLiteral("modal")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("error: The report screen \"Mapa Registro de pH - V12\" is not available")))
-        << run.err.toStdString();
-    EXPECT_EQ(run.statements.size(), 3);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("error: ORA-03113"))) << run.err.toStdString();
+    EXPECT_EQ(run.statements.size(), 4) << run.traceText.toStdString();
 }
 
 TEST_F(ModuleHostTest, theRolePasswordSettingBesideTheModuleLibrary)

@@ -86,13 +86,13 @@ TEST_F(ModuleLifecycleTest, startsAtTheFirstCallAndLibExitTakesItDownOnce)
     EXPECT_NE(QCoreApplication::instance(), nullptr);
 }
 
-TEST_F(ModuleLifecycleTest, theReportScreenIsNotAvailableYet)
+TEST_F(ModuleLifecycleTest, aReportScreenBeforeDBSyncXEFailsOnTheClosedConnection)
 {
-    try {
-        module::exFRMapaRegistroPHV12(0, true);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("not available"))) << e.what();
+    // The server clock is read before the mode is looked at, so a modeless call fails as well.
+    for (const bool modal : {true, false}) {
+        EXPECT_THROW(module::exFRMapaRegistroPHV12(0, modal), Error) << "modal " << modal;
+        ASSERT_NE(Global_Library, nullptr);
+        EXPECT_FALSE(Global_Library->DBXConnection->isOpen());
     }
 }
 
