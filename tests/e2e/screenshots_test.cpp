@@ -56,7 +56,10 @@ TEST_F(HostTest, picturesOfTheSelectionScreenAndThePreview)
         .act(QStringLiteral("whole page"),
              [] {
                  auto* zoom = topLevel(QStringLiteral("CF_Preview7"))->findChild<QComboBox*>(QStringLiteral("AdrockComboBox1"));
-                 zoom->setCurrentIndex(zoom->findText(QStringLiteral("Página Inteira")));
+                 const int item = zoom->findText(QStringLiteral("Página Inteira"));
+                 zoom->setCurrentIndex(item);
+                 emit zoom->activated(item); // as when the user picks it
+                 QApplication::processEvents();
              })
         .act(QStringLiteral("take the picture of the whole page"),
              [] { save(topLevel(QStringLiteral("CF_Preview7")), QStringLiteral("preview-whole-page")); })

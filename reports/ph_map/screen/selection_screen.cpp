@@ -16,6 +16,7 @@
 #include "ui_selection_screen.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 
 namespace phmap {
 namespace {
@@ -73,6 +74,17 @@ TF_RMapaRegistroPHV12::TF_RMapaRegistroPHV12(data::Connection* connection, QWidg
     rgSituacao->setPalette(black);
 
     cmbDestino->hide();
+
+    // The two captions are right-aligned labels that size themselves to their text: on a
+    // workstation whose font is wider than the form was drawn with, they grow to the left and
+    // keep their right edge beside the control they name.
+    for (QLabel* label : {Label1, Label2}) {
+        const QRect design = label->geometry();
+        const QSize text = label->sizeHint();
+        const int width = qMax(design.width(), text.width());
+        const int height = qMax(design.height(), text.height());
+        label->setGeometry(design.right() + 1 - width, design.center().y() - height / 2, width, height);
+    }
 
     m_datasets = std::make_unique<ReportDatasets>(m_connection, this);
     m_report = std::make_unique<PhMapReport>(*m_datasets, *this, this);
