@@ -424,7 +424,8 @@ TEST_P(ClockCheckTest, modalScreenOpensOnlyWithinThreeHours)
         });
 
     // Up to a few tries, in case the machine stalls between the pin and the call.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    bool called = false;
+    for (int attempt = 0; attempt < 5 && !called; ++attempt) {
         QDateTime now = QDateTime::currentDateTime();
         const QDateTime t = now.addMSecs(2000 - now.time().msec()); // a whole second ahead
         DemoDatabase::pinClock(m_database, t.addSecs(c.serverFromTSeconds));
@@ -434,8 +435,9 @@ TEST_P(ClockCheckTest, modalScreenOpensOnlyWithinThreeHours)
             continue;
         script.start();
         host().exFRMapaRegistroPHV12(true);
-        break;
+        called = true;
     }
+    ASSERT_TRUE(called) << "the machine was too slow to call within 300 ms of the pinned second";
     script.waitUntilDone();
     ASSERT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
     EXPECT_EQ(screenSeen, c.opens);
