@@ -21,6 +21,7 @@
 #include "reports/ph_map/dataset_pipeline.h"
 #include "reports/ph_map/report_datasets.h"
 #include "reports/ph_map/report_owner.h"
+#include "session/shared_lookups.h"
 
 #include <cmath>
 
@@ -77,7 +78,8 @@ struct PhMapReport::Private {
     DatasetPipeline ppBDEPipeline4;
     DatasetPipeline ppBDEPipeline5;
 
-    LogoSource logoSource;
+    // The logo of the session's current company; tests and tools may point it elsewhere.
+    LogoSource logoSource = [] { return LogotipoEmpresa().value_or(QImage()); };
 
     report::Image* ppImage1 = nullptr;
     report::Label* ppStatus = nullptr;

@@ -50,8 +50,9 @@ public:
     /// export destination whose description is given.
     static QString statusCaption(bool byDestination, const QString& destinationDescription);
 
-    /// Where ppRelatorioBeforePrint takes the logo from. Asked at most once in the life of this
-    /// report (the first run in which the logo is visible); failures leave the logo empty.
+    /// Where ppRelatorioBeforePrint takes the logo from; by default LogotipoEmpresa on the session
+    /// module. Asked at most once in the life of this report (the first run in which the logo is
+    /// visible); failures leave the logo empty.
     void setLogoSource(LogoSource source);
 
 private:

@@ -15,7 +15,6 @@
 #include "reports/ph_map/ph_map_report.h"
 #include "reports/ph_map/report_datasets.h"
 #include "session/global_library.h"
-#include "session/shared_lookups.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_owner.h"
 
@@ -132,7 +131,6 @@ int run(const RenderOptions& options)
 
     RenderOwner owner(options.situation, options.destination.value_or(0), imprimiDataEmissao);
     PhMapReport report(datasets, owner);
-    report.setLogoSource([] { return LogotipoEmpresa().value_or(QImage()); });
 
     // The steps of a preview or print run, in the selection screen's order.
     report.setSignaturesVisible(options.signatures);

@@ -53,6 +53,8 @@ MapFixture::~MapFixture()
 {
     m_report.reset();
     m_datasets.reset();
+    if (Global_Library == m_library.get())
+        Global_Library = nullptr;
     m_library.reset();
     QSqlDatabase::database(m_connectionName, false).close();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -151,6 +153,8 @@ void MapFixture::connect()
     QSqlDatabase::database(m_connectionName).commit();
     qputenv("PHMAP_ROLE_PASSWORD", RolePassword.toLatin1());
     m_library = std::make_unique<TGlobal_Library>();
+    // The shared lookups (the company logo) find the session through the module-wide reference.
+    Global_Library = m_library.get();
     data::Connection& connection = *m_library->DBXConnection;
     connection.setDatabase(QStringLiteral("standin:") + path());
     connection.setUserName(User);

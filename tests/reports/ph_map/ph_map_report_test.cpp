@@ -9,6 +9,7 @@
 #include "reports/ph_map/report_statements.h"
 #include "tests/reports/ph_map/map_fixture.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
@@ -472,6 +473,31 @@ TEST(PhMapReport, shouldLoadTheLogoOnceForTheLifeOfTheReport)
     logo.fill(Qt::red); // a logo stored after the first run shows only on a new screen
     EXPECT_EQ(images(f.run()), 1);
     EXPECT_EQ(calls, 1);
+}
+
+TEST(PhMapReport, shouldPrintTheCompanysStoredLogoByDefault)
+{
+    MapFixture f;
+    oneChamber(f);
+    f.addItem(1, 50, 1000, 101, 1, 5.6, QStringLiteral("EX"));
+    QImage logo(60, 30, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "BMP"));
+    f.exec(QStringLiteral("UPDATE \"ZUNTA_FIS.EMPRESA\" SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1"), {bmp});
+    const Document& doc = f.run();
+    int images = 0;
+    for (const PageItem& item : doc.page(0).items)
+        if (item.kind == ItemKind::Image) {
+            ++images;
+            EXPECT_EQ(doc.image(item.imageIndex).size(), logo.size());
+            // Fitted into the 44.98 by 16.40 mm area with its proportions kept, centred.
+            EXPECT_EQ(item.rectUm.height(), um(16.40));
+            EXPECT_EQ(item.rectUm.width(), um(32.80));
+        }
+    EXPECT_EQ(images, 1);
 }
 
 TEST(PhMapReport, shouldPrintWithoutALogoWhenLoadingItFailsAndNotTryAgain)
