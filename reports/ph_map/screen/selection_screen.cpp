@@ -12,7 +12,6 @@
 #include "reports/ph_map/screen/date_edit.h"
 #include "reports/ph_map/screen/lookup_combo_box.h"
 #include "session/global_library.h"
-#include "session/shared_lookups.h"
 #include "ui_selection_screen.h"
 
 #include <QButtonGroup>
@@ -88,7 +87,6 @@ TF_RMapaRegistroPHV12::TF_RMapaRegistroPHV12(data::Connection* connection, QWidg
 
     m_datasets = std::make_unique<ReportDatasets>(m_connection, this);
     m_report = std::make_unique<PhMapReport>(*m_datasets, *this, this);
-    m_report->setLogoSource([] { return LogotipoEmpresa().value_or(QImage()); });
 
     DBLookupComboBoxLinha->setListSource(&m_datasets->cdsLinhaProducao(), QStringLiteral("ID_LINHA_PRODUCAO"),
                                          QStringLiteral("DESCRICAO"));
