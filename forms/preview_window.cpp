@@ -20,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace phmap {
 
@@ -212,7 +213,11 @@ void TCF_Preview7::buildToolBar()
                                QStringLiteral("Tamanho Normal"), QStringLiteral("10%"),
                                QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
                                QStringLiteral("100%"), QStringLiteral("150%")});
-    AdrockComboBox1->setGeometry(7, 21, 124, 22);
+    // The list keeps its designed width unless the workstation's font needs more to show
+    // "Largura da Página" whole; the group grows with it, and Panel4 has room to spare.
+    const int zoomWidth = std::max(124, AdrockComboBox1->sizeHint().width());
+    AdrockComboBox1->setGeometry(7, 21, zoomWidth, 22);
+    Panel3->resize(zoomWidth + 14, Panel3->height());
 
     ToolBar1->addWidget(B_Sair);
     ToolBar1->addWidget(B_Imprime);
