@@ -716,18 +716,29 @@ std::optional<QString> judgeItem(sqlite3_context* ctx, SessionState* state, doub
             return QString();
         destination = ownDestination;
     }
-    sqlite3_stmt* range = state->destinationRange;
-    sqlite3_bind_double(range, 1, destination);
-    if (sqlite3_step(range) != SQLITE_ROW) {
+    auto known = state->destinationRanges.constFind(destination);
+    if (known == state->destinationRanges.constEnd()) {
+        // A handful of destinations serve a whole day of items: read each one's limits once.
+        SessionState::DestinationRange read;
+        sqlite3_stmt* range = state->destinationRange;
+        sqlite3_bind_double(range, 1, destination);
+        if (sqlite3_step(range) == SQLITE_ROW) {
+            read.found = true;
+            for (int c = 0; c < 4; ++c) {
+                read.hasLimit[c] = sqlite3_column_type(range, c) != SQLITE_NULL;
+                read.limit[c] = sqlite3_column_double(range, c);
+            }
+        }
         sqlite3_reset(range);
-        return QString();
+        known = state->destinationRanges.insert(destination, read);
     }
+    if (!known->found)
+        return QString();
     const int minColumn = matured ? 2 : 0;
-    const bool hasMin = sqlite3_column_type(range, minColumn) != SQLITE_NULL;
-    const bool hasMax = sqlite3_column_type(range, minColumn + 1) != SQLITE_NULL;
-    const double minimum = sqlite3_column_double(range, minColumn);
-    const double maximum = sqlite3_column_double(range, minColumn + 1);
-    sqlite3_reset(range);
+    const bool hasMin = known->hasLimit[minColumn];
+    const bool hasMax = known->hasLimit[minColumn + 1];
+    const double minimum = known->limit[minColumn];
+    const double maximum = known->limit[minColumn + 1];
     if (noReading)
         return QStringLiteral("NE");
     const bool inside = (!hasMin || ph >= minimum) && (!hasMax || ph <= maximum);

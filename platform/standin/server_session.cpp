@@ -84,7 +84,18 @@ void ServerSession::applySettings()
         now = now.addSecs(offset.toLongLong());
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     m_state.statementClock = OracleFunctions::toDays(now);
-    m_state.judgements.clear();
+    // The classification routine's remembered results stay valid while no row changed: neither
+    // through this connection (its change count) nor through another one (the file's data version).
+    const long long changes = sqlite3_total_changes64(m_state.db);
+    unsigned version = 0;
+    if (sqlite3_file_control(m_state.db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        m_state.judgedAtChanges = -1;
+    if (changes != m_state.judgedAtChanges || version != m_state.judgedAtVersion) {
+        m_state.judgements.clear();
+        m_state.destinationRanges.clear();
+        m_state.judgedAtChanges = changes;
+        m_state.judgedAtVersion = version;
+    }
 
     if (!countdown.isEmpty()) {
         const int left = countdown.toInt() - 1;

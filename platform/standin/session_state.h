@@ -20,10 +20,21 @@ struct SessionState {
     QChar decimal = u'.';
     QChar group = u',';
     double statementClock = 0; ///< SYSDATE of the running statement, in days since 30/12/1899
-    /// Results of the classification routine within the running statement, by (item, destination):
-    /// SQLite copies a subquery's expression into every place that reads it, so one row may ask
-    /// several times. Cleared before each statement, since the data may change between statements.
+    /// Results of the classification routine by (item, destination): SQLite copies a subquery's
+    /// expression into every place that reads it, so one row may ask several times, and a report
+    /// asks again for the same items in each of its statements. Kept only while the database is
+    /// unchanged: cleared before a statement once any row was written by this connection or the
+    /// file changed under another one (judgedAt holds the marks they were taken at).
     QHash<QPair<double, double>, QString> judgements;
+    /// pH limits of a destination, as the classification routine reads them; same lifetime as judgements.
+    struct DestinationRange {
+        bool found = false;
+        bool hasLimit[4] = {};  ///< MINIMO_PH, LIMITE_PH, MINIMO_PH_MATURADO, LIMITE_PH_MATURADO
+        double limit[4] = {};
+    };
+    QHash<double, DestinationRange> destinationRanges;
+    long long judgedAtChanges = -1;
+    unsigned judgedAtVersion = 0;
     sqlite3_stmt* itemJudgement = nullptr;  ///< prepared look-ups of the classification routine
     sqlite3_stmt* destinationRange = nullptr;
     sqlite3_stmt* companyGrant = nullptr;

@@ -48,6 +48,12 @@ std::unique_ptr<SqliteFile> SqliteFile::open(const QString& path, Mode mode)
     }
     if (!file->m_db)
         throw Error(QStringLiteral("the QSQLITE driver gave no SQLite handle"));
+    // The report's DISTINCT / ORDER BY / window steps sort a whole slaughter day in temporary
+    // b-trees; with SQLite's defaults (2 MB page cache, temporary files on disk) those spill to
+    // disk and every statement rereads its pages. Memory for both keeps a day well under the
+    // process's memory budget. These settings belong to this connection only.
+    file->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    file->exec(QStringLiteral("PRAGMA cache_size = -32768"));
     return file;
 }
 

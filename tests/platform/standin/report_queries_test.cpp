@@ -303,5 +303,20 @@ const JudgementCase kJudgements[] = {
 INSTANTIATE_TEST_SUITE_P(Routine, JudgementTest, ::testing::ValuesIn(kJudgements),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The session remembers the routine's results across statements: a reading or a destination's
+// limit changed in between must still give the new verdict.
+TEST_F(ReportQueriesTest, classificationFollowsChangedData)
+{
+    const auto judge = [&] {
+        return scalar(QStringLiteral("ZUNTA_PEC.RESULTADO_CLASSIFICACAO_PH(:i, :d)"),
+                      {{QStringLiteral("i"), 1.0}, {QStringLiteral("d"), 1.0}});
+    };
+    EXPECT_EQ(judge(), QStringLiteral("EX"));
+    run(QStringLiteral("UPDATE ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM SET VALOR_PH = 6.5 WHERE ID_HIST_ABERTURA_CAMARA_ITEM = 1"));
+    EXPECT_EQ(judge(), QStringLiteral("OM"));
+    run(QStringLiteral("UPDATE ZUNTA_PEC.DESTINO_ABATE SET LIMITE_PH = 7 WHERE ID_DESTINO_ABATE = 1"));
+    EXPECT_EQ(judge(), QStringLiteral("EX"));
+}
+
 } // namespace
 } // namespace phmap::standin::testing
