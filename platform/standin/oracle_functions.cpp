@@ -444,7 +444,7 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (isNull(v[0]))
         return sqlite3_result_null(ctx);
-    const SessionState* state = stateOf(ctx);
+    SessionState* state = stateOf(ctx);
     if (argc == 1 || isNull(v[1])) {
         if (argc == 2)
             return sqlite3_result_null(ctx);
@@ -453,10 +453,17 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
     auto n = numberOf(ctx, v[0]);
     if (!n)
         return;
-    auto text = NumberText::format(*n, rawText(v[1]), state->decimal, state->group);
-    if (!text)
-        return raise(ctx, 1481, QStringLiteral("invalid number format model"));
-    resultText(ctx, *text);
+    NumberTextKey key{*n, rawText(v[1]), state->decimal, state->group};
+    auto known = state->numberTexts.constFind(key);
+    if (known == state->numberTexts.constEnd()) {
+        auto text = NumberText::format(key.value, key.format, key.decimal, key.group);
+        if (!text)
+            return raise(ctx, 1481, QStringLiteral("invalid number format model"));
+        if (state->numberTexts.size() >= 8192)
+            state->numberTexts.clear();
+        known = state->numberTexts.insert(std::move(key), *text);
+    }
+    resultText(ctx, *known);
 }
 
 void fnDateToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)

@@ -11,6 +11,24 @@ struct sqlite3_stmt;
 
 namespace phmap::standin {
 
+/// A number and the model it was written with by TO_CHAR, under the session's separators.
+struct NumberTextKey {
+    double value = 0;
+    QString format;
+    QChar decimal;
+    QChar group;
+    bool operator==(const NumberTextKey& o) const
+    {
+        return value == o.value && decimal == o.decimal && group == o.group && format == o.format;
+    }
+};
+
+inline size_t qHash(const NumberTextKey& k, size_t seed = 0)
+{
+    // 0.0 and -0.0 compare equal and are written alike, so they must hash alike too.
+    return qHashMulti(seed, k.value == 0 ? 0.0 : k.value, k.format, k.decimal, k.group);
+}
+
 struct SessionState {
     sqlite3* db = nullptr;
     QString user;              ///< upper case, as the server stores unquoted names
@@ -35,6 +53,9 @@ struct SessionState {
     QHash<double, DestinationRange> destinationRanges;
     long long judgedAtChanges = -1;
     unsigned judgedAtVersion = 0;
+    /// TO_CHAR results already written: report rows repeat the same lot and sequence numbers with
+    /// the same models. A pure function of its key, so it survives statements; emptied when full.
+    QHash<NumberTextKey, QString> numberTexts;
     sqlite3_stmt* itemJudgement = nullptr;  ///< prepared look-ups of the classification routine
     sqlite3_stmt* destinationRange = nullptr;
     sqlite3_stmt* companyGrant = nullptr;
