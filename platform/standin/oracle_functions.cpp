@@ -4,6 +4,7 @@
 #include "platform/standin/session_state.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -313,18 +314,23 @@ void fnText(sqlite3_context* ctx, int, sqlite3_value** v) { resultText(ctx, text
 
 void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    // Works on the UTF-8 bytes: this runs for every row of the report's statements.
-    QByteArray out;
+    // Works on the UTF-8 bytes in a buffer on the stack: this runs for every row of the report's
+    // statements, and report captions fit in it.
+    QVarLengthArray<char, 256> out;
     for (int i = 0; i < argc; ++i) {
         switch (sqlite3_value_type(v[i])) {
         case SQLITE_NULL:
             break;
-        case SQLITE_TEXT:
-            out.append(reinterpret_cast<const char*>(sqlite3_value_text(v[i])), sqlite3_value_bytes(v[i]));
+        case SQLITE_TEXT: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v[i]));
+            out.append(text, sqlite3_value_bytes(v[i]));
             break;
-        default:
-            out.append(textOf(v[i], stateOf(ctx)).toUtf8());
+        }
+        default: {
+            const QByteArray text = textOf(v[i], stateOf(ctx)).toUtf8();
+            out.append(text.constData(), text.size());
             break;
+        }
         }
     }
     if (out.isEmpty())
