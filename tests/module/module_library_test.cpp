@@ -87,9 +87,16 @@ TEST_P(HostErrorTest, endsWithAClearError)
     file.close();
 
     QProcessEnvironment environment = offscreen();
-    if (!c.display)
+    if (!c.display) {
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
             environment.remove(QString::fromLatin1(name));
+        // Refused before Qt starts, the module and its whole dependency chain are really unloaded
+        // by dlclose, and libgomp (pulled in by Qt's hashing library) leaves the 8 bytes its load
+        // allocates unreachable. LeakSanitizer then reports them from an unknown module, where no
+        // suppression can name them; this case is about the error text, so leaks are not judged.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    }
     QStringList arguments = {QStringLiteral("--module"), ModulePath, QStringLiteral("--connection"), connection};
     for (QString argument : c.extraArguments)
         arguments.append(argument.replace(QStringLiteral("%d"), dir.path()));
