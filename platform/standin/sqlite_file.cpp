@@ -15,6 +15,11 @@ namespace phmap::standin {
 std::unique_ptr<SqliteFile> SqliteFile::open(const QString& path, Mode mode)
 {
     static QAtomicInt counter;
+    // SQLite counts every allocation under a process-wide mutex for sqlite3_memory_used(), which
+    // nothing here reads; the report's sorts allocate millions of times. The switch only takes
+    // effect before SQLite's first use in the process and is otherwise refused, harmlessly.
+    static const int memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(memoryStatistics);
     const QFileInfo info(path);
     if (mode == Mode::Existing && !info.isFile())
         throw Error(QStringLiteral("database file %1 does not exist").arg(path));
