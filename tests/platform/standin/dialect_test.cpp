@@ -216,6 +216,25 @@ TEST_F(JoinAndWindowTest, nullsSortLastGoingUpAndFirstGoingDown)
               (QStringList{"<null>", "SUL", "NORTE", "NORTE"}));
 }
 
+TEST_F(JoinAndWindowTest, distinctWithOrderByKeepsOneRowPerValueNullsIncludedInTheRequestedOrder)
+{
+    run(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA (ID_CAMARA, DESCRICAO) VALUES (5, NULL)"));
+    EXPECT_EQ(column(run(QStringLiteral("SELECT DISTINCT DESCRICAO FROM ZUNTA_MAT.CAMARA ORDER BY DESCRICAO")), 0),
+              (QStringList{"NORTE", "SUL", "<null>"}));
+    EXPECT_EQ(column(run(QStringLiteral("SELECT DISTINCT C.DESCRICAO FROM ZUNTA_MAT.CAMARA C ORDER BY C.DESCRICAO DESC")), 0),
+              (QStringList{"<null>", "SUL", "NORTE"}));
+    EXPECT_EQ(column(run(QStringLiteral("SELECT DISTINCT DESCRICAO FROM ZUNTA_MAT.CAMARA ORDER BY 1 NULLS FIRST")), 0),
+              (QStringList{"<null>", "NORTE", "SUL"}));
+    // Window values are taken before duplicates go.
+    const Result r = run(QStringLiteral("SELECT DISTINCT DESCRICAO D, COUNT(*) OVER (PARTITION BY DESCRICAO) N"
+                                        " FROM ZUNTA_MAT.CAMARA ORDER BY D DESC NULLS LAST"));
+    EXPECT_EQ(column(r, 0), (QStringList{"SUL", "NORTE", "<null>"}));
+    EXPECT_EQ(column(r, 1), (QStringList{"1", "2", "2"}));
+    // Rows equal on the sort key but not elsewhere all stay.
+    EXPECT_EQ(column(run(QStringLiteral("SELECT DISTINCT DESCRICAO, ID_CAMARA FROM ZUNTA_MAT.CAMARA ORDER BY DESCRICAO")), 0),
+              (QStringList{"NORTE", "NORTE", "SUL", "<null>", "<null>"}));
+}
+
 TEST_F(JoinAndWindowTest, ansiJoinsAndSetOperatorsWork)
 {
     const Result r = run(QStringLiteral("SELECT E.CODIGO_EMPRESA FROM ZUNTA_FIS.EMPRESA E LEFT JOIN ZUNTA_PEC.PARAMETROS P"
