@@ -2,12 +2,36 @@
 
 #include "platform/base/error.h"
 
+#include <optional>
+
 namespace phmap::standin {
 
 namespace {
 
 bool isIdentStart(QChar c) { return c.isLetter(); }
 bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+
+// Reads a text enclosed in `quote` starting at s[i] (the opening quote), where a doubled quote
+// stands for one. Moves i past the closing quote; nullopt when the text never closes.
+std::optional<QString> readQuoted(const QString& s, int& i, QChar quote)
+{
+    const int n = int(s.size());
+    QString value;
+    ++i;
+    while (i < n) {
+        if (s[i] == quote) {
+            if (i + 1 < n && s[i + 1] == quote) {
+                value += quote;
+                i += 2;
+                continue;
+            }
+            ++i;
+            return value;
+        }
+        value += s[i++];
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -75,49 +99,19 @@ QList<Token> Tokenizer::tokenize(const QString& s)
             ++i; // national literal: same text for this server
         }
         if (s[i] == u'\'') {
-            QString value;
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (s[i] == u'\'') {
-                    if (i + 1 < n && s[i + 1] == u'\'') {
-                        value += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                value += s[i++];
-            }
-            if (!closed)
+            const std::optional<QString> value = readQuoted(s, i, u'\'');
+            if (!value)
                 throw DatabaseError(1756, QStringLiteral("quoted string not properly terminated"));
-            push(Token::Kind::String, value, start);
+            push(Token::Kind::String, *value, start);
             continue;
         }
         if (c == u'"') {
-            QString value;
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (s[i] == u'"') {
-                    if (i + 1 < n && s[i + 1] == u'"') {
-                        value += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                value += s[i++];
-            }
-            if (!closed)
+            const std::optional<QString> value = readQuoted(s, i, u'"');
+            if (!value)
                 throw DatabaseError(1740, QStringLiteral("missing double quote in identifier"));
-            if (value.isEmpty())
+            if (value->isEmpty())
                 throw DatabaseError(1741, QStringLiteral("illegal zero-length identifier"));
-            push(Token::Kind::QuotedIdent, value, start);
+            push(Token::Kind::QuotedIdent, *value, start);
             continue;
         }
         if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
