@@ -813,20 +813,30 @@ Translator::Expr Translator::decode(const Node& node, const Scope& scope)
     return {sql, type};
 }
 
-QString Translator::windowClause(const Node& node, const Scope& scope)
+QString Translator::windowClause(const Node& node, const Scope& scope, const QStringList& partition, bool aggregate)
 {
     QStringList parts;
-    if (!node.partitionBy.empty()) {
-        QStringList p;
-        for (const auto& e : node.partitionBy)
-            p << expr(*e, scope).sql;
-        parts << QStringLiteral("PARTITION BY ") + p.join(QStringLiteral(", "));
-    }
+    if (!partition.empty())
+        parts << QStringLiteral("PARTITION BY ") + partition.join(QStringLiteral(", "));
     // Without a frame clause both servers use the same default: with ORDER BY, from the start of
-    // the partition to the last peer of the current row; without it, the whole partition.
-    if (!node.windowOrder.empty())
+    // the partition to the last peer of the current row; without it, the whole partition. When
+    // every ORDER BY key of an aggregate is also a partition key, all rows of a partition are
+    // peers, so the frame is the whole partition either way; leaving the ORDER BY out spares
+    // SQLite a sort of every row on its way through the window.
+    const bool peersOnly = aggregate && std::all_of(node.windowOrder.begin(), node.windowOrder.end(), [&](const OrderItem& o) {
+        return partition.contains(expr(*o.expr, scope).sql);
+    });
+    if (!node.windowOrder.empty() && !peersOnly)
         parts << QStringLiteral("ORDER BY ") + orderList(node.windowOrder, scope, false, false);
     return QStringLiteral(" OVER (%1)").arg(parts.join(u' '));
+}
+
+QStringList Translator::partitionList(const Node& node, const Scope& scope)
+{
+    QStringList partition;
+    for (const auto& e : node.partitionBy)
+        partition << expr(*e, scope).sql;
+    return partition;
 }
 
 Translator::Expr Translator::call(const Node& node, const Scope& scope)
@@ -878,15 +888,22 @@ Translator::Expr Translator::call(const Node& node, const Scope& scope)
             inner = (node.distinct ? QStringLiteral("DISTINCT ") : QString()) + e.sql;
         }
         QString sql = QStringLiteral("%1(%2)").arg(name.toLower(), inner);
-        if (node.hasOver)
-            sql += windowClause(node, scope);
+        if (node.hasOver) {
+            const QStringList partition = partitionList(node, scope);
+            // The frame always holds the current row, and a partition key has one value in its
+            // partition: its MAX and MIN are the key itself, with no window to compute.
+            if ((name == u"MAX" || name == u"MIN") && partition.contains(inner))
+                return {inner, type};
+            sql += windowClause(node, scope, partition, true);
+        }
         return {sql, type};
     }
     if (rankings.contains(name)) {
         if (!node.hasOver)
             throw DatabaseError(30484, QStringLiteral("missing window specification for this function"));
         needArgs(0, 0);
-        return {name.toLower() + QStringLiteral("()") + windowClause(node, scope), SqlType::number()};
+        return {name.toLower() + QStringLiteral("()") + windowClause(node, scope, partitionList(node, scope), false),
+                SqlType::number()};
     }
     if (node.hasOver)
         unsupported(QStringLiteral("%1 as an analytic function").arg(name));

@@ -57,7 +57,8 @@ private:
     Expr routine(const Node& node, const Scope& scope, const QString& qualifiedName);
     Expr compare(const Expr& a, const QString& op, const Expr& b);
     Expr decode(const Node& node, const Scope& scope);
-    QString windowClause(const Node& node, const Scope& scope);
+    QString windowClause(const Node& node, const Scope& scope, const QStringList& partition, bool aggregate);
+    QStringList partitionList(const Node& node, const Scope& scope);
     QString orderList(const std::vector<OrderItem>& items, const Scope& scope, bool useOutputs, bool compound);
     QString bind(const QString& name);
     void gate(Translation::GateKind kind, const QString& object);

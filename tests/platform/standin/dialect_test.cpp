@@ -199,6 +199,27 @@ TEST_F(JoinAndWindowTest, countOverPartitionOrderedByItsKeyCountsTheWholePartiti
     EXPECT_EQ(column(r, 1), (QStringList{"2", "2", "1", "1"}));
 }
 
+TEST_F(JoinAndWindowTest, windowsOrderedOnlyByPartitionKeysCoverTheWholePartition)
+{
+    // Every row of a partition is a peer of the others, so the frame is the whole partition; a
+    // MAX or MIN of a partition key is the key itself, the NULL partition included. An ORDER BY
+    // key outside the partition still makes the frame run.
+    const Result r = run(QStringLiteral(
+        "SELECT ID_CAMARA,"
+        " SUM(ID_CAMARA) OVER (PARTITION BY DESCRICAO ORDER BY DESCRICAO DESC) S,"
+        " MAX(DESCRICAO) OVER (PARTITION BY ID_CAMARA, DESCRICAO ORDER BY DESCRICAO, ID_CAMARA) MX,"
+        " MIN(ID_CAMARA) OVER (PARTITION BY DESCRICAO, ID_CAMARA) MN,"
+        " MAX(ID_CAMARA) OVER (PARTITION BY DESCRICAO ORDER BY ID_CAMARA) RUNNING,"
+        " COUNT(*) OVER (PARTITION BY DESCRICAO ORDER BY DESCRICAO, ID_CAMARA) RUNNING_N"
+        " FROM ZUNTA_MAT.CAMARA ORDER BY ID_CAMARA"));
+    EXPECT_EQ(column(r, 1), (QStringList{"3", "3", "3", "4"}));
+    EXPECT_EQ(column(r, 2), (QStringList{"NORTE", "NORTE", "SUL", "<null>"}));
+    EXPECT_EQ(column(r, 3), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(column(r, 4), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(column(r, 5), (QStringList{"1", "2", "1", "1"}));
+    EXPECT_EQ(r.columns[2].kind, ColumnKind::Text);
+}
+
 TEST_F(JoinAndWindowTest, orderedWindowCountsUpToTheLastPeerAndSumOverAllIsTheTotal)
 {
     const Result r = run(QStringLiteral("SELECT ID_CAMARA, COUNT(*) OVER (ORDER BY DESCRICAO) RUNNING, SUM(ID_CAMARA) OVER () TOTAL"
