@@ -205,8 +205,6 @@ void LayoutEngine::emitItem(int page, PageItem item)
 
 void LayoutEngine::place(const Block& block, int xUm, int yUm)
 {
-    auto& items = m_doc.page(m_page).items;
-    items.reserve(items.size() + block.items.size());
     for (const PageItem& item : block.items) {
         PageItem copy = item;
         copy.rectUm.translate(xUm, yUm);
