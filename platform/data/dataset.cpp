@@ -29,6 +29,7 @@ void Dataset::close()
         return;
     m_state = State::Inactive;
     m_fields.clear();
+    m_fieldsByName.clear();
     m_rows.clear();
     m_editBuffer.clear();
     m_row = 0;
@@ -39,6 +40,7 @@ void Dataset::close()
 void Dataset::setData(const QList<FieldDef>& fields, QList<QVariantList> rows)
 {
     m_fields.clear();
+    m_fieldsByName.clear();
     m_fields.reserve(fields.size());
     for (int i = 0; i < fields.size(); ++i)
         m_fields.push_back(std::make_unique<Field>(this, i, fields[i].name, fields[i].type, fields[i].size));
@@ -128,10 +130,18 @@ QList<Field*> Dataset::fields() const
 
 Field* Dataset::findField(const QString& name) const
 {
+    // Reports ask for the same few names on every row they print; the answer (a miss too) holds
+    // until the fields are made again.
+    if (const auto known = m_fieldsByName.constFind(name); known != m_fieldsByName.cend())
+        return *known;
+    Field* found = nullptr;
     for (const auto& f : m_fields)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) {
+            found = f.get();
+            break;
+        }
+    m_fieldsByName.insert(name, found);
+    return found;
 }
 
 Field& Dataset::fieldByName(const QString& name) const

@@ -8,6 +8,7 @@
 // (edit/append, Field::setValue, post/cancel) change only the memory copy.
 #include "platform/data/field.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
@@ -86,6 +87,7 @@ private:
     void setRow(int row);
 
     std::vector<std::unique_ptr<Field>> m_fields;
+    mutable QHash<QString, Field*> m_fieldsByName;  ///< findField's answers for the current fields
     QList<QVariantList> m_rows;
     QVariantList m_editBuffer;
     State m_state = State::Inactive;

@@ -59,6 +59,18 @@ TEST_F(DatasetFixture, readsValuesInTheLocale)
     EXPECT_EQ(ds.findField(QStringLiteral("NADA")), nullptr);
 }
 
+TEST_F(DatasetFixture, namesAreLookedUpAgainAfterTheFieldsAreMadeAgain)
+{
+    EXPECT_EQ(ds.findField(QStringLiteral("ph"))->index(), 2);
+    EXPECT_EQ(ds.findField(QStringLiteral("LOTE")), nullptr);
+    ds.close();
+    EXPECT_EQ(ds.findField(QStringLiteral("ph")), nullptr);
+    ds.load({{QStringLiteral("LOTE"), FieldType::Int32, 0}, {QStringLiteral("PH"), FieldType::Float, 0}}, {{qint64(7), 5.9}});
+    ASSERT_NE(ds.findField(QStringLiteral("ph")), nullptr);
+    EXPECT_EQ(ds.findField(QStringLiteral("ph"))->index(), 1);
+    EXPECT_EQ(ds.findField(QStringLiteral("LOTE"))->asInteger(), 7);
+}
+
 TEST_F(DatasetFixture, editPostAndCancelChangeOnlyMemory)
 {
     QSignalSpy posted(&ds, &Dataset::rowPosted);
