@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -312,6 +313,30 @@ void fnNum(sqlite3_context* ctx, int, sqlite3_value** v)
 
 void fnText(sqlite3_context* ctx, int, sqlite3_value** v) { resultText(ctx, textOf(v[0], stateOf(ctx))); }
 
+/// Appends the server's text of a number to `out`. Whole numbers (lots, sequences, chamber
+/// numbers) are written straight into the buffer; the few fractional ones a report repeats are
+/// remembered.
+void appendNumberText(QVarLengthArray<char, 256>& out, sqlite3_value* v, SessionState* state)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        const sqlite3_int64 whole = sqlite3_value_int64(v);
+        if (whole > -1000000000000000LL && whole < 1000000000000000LL) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+            out.append(digits, end - digits);
+            return;
+        }
+    }
+    const QPair<double, char16_t> key(sqlite3_value_double(v), state->decimal.unicode());
+    auto known = state->joinedNumberTexts.constFind(key);
+    if (known == state->joinedNumberTexts.cend()) {
+        if (state->joinedNumberTexts.size() >= 8192)
+            state->joinedNumberTexts.clear();
+        known = state->joinedNumberTexts.insert(key, NumberText::toText(key.first, state->decimal).toUtf8());
+    }
+    out.append(known->constData(), known->size());
+}
+
 void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     // Works on the UTF-8 bytes in a buffer on the stack: this runs for every row of the report's
@@ -326,6 +351,10 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** v)
             out.append(text, sqlite3_value_bytes(v[i]));
             break;
         }
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            appendNumberText(out, v[i], stateOf(ctx));
+            break;
         default: {
             const QByteArray text = textOf(v[i], stateOf(ctx)).toUtf8();
             out.append(text.constData(), text.size());

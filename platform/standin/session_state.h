@@ -56,6 +56,9 @@ struct SessionState {
     /// TO_CHAR results already written: report rows repeat the same lot and sequence numbers with
     /// the same models. A pure function of its key, so it survives statements; emptied when full.
     QHash<NumberTextKey, QString> numberTexts;
+    /// The UTF-8 text of fractional numbers joined into text (pH limits in legends), by value and
+    /// decimal character; the same lifetime as numberTexts.
+    QHash<QPair<double, char16_t>, QByteArray> joinedNumberTexts;
     sqlite3_stmt* itemJudgement = nullptr;  ///< prepared look-ups of the classification routine
     sqlite3_stmt* destinationRange = nullptr;
     sqlite3_stmt* companyGrant = nullptr;
