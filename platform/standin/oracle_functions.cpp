@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -488,17 +489,30 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
     auto n = numberOf(ctx, v[0]);
     if (!n)
         return;
-    NumberTextKey key{*n, rawText(v[1]), state->decimal, state->group};
-    auto known = state->numberTexts.constFind(key);
-    if (known == state->numberTexts.constEnd()) {
-        auto text = NumberText::format(key.value, key.format, key.decimal, key.group);
+    const double value = *n == 0 ? 0.0 : *n;  // -0 and 0 are written alike
+    const QByteArrayView model(reinterpret_cast<const char*>(sqlite3_value_text(v[1])), sqlite3_value_bytes(v[1]));
+    auto texts = std::find_if(state->numberModels.begin(), state->numberModels.end(), [&](const NumberModelTexts& m) {
+        return m.model == model && m.decimal == state->decimal && m.group == state->group;
+    });
+    if (texts == state->numberModels.end()) {
+        if (state->numberModels.size() >= 32)
+            state->numberModels.clear();
+        state->numberModels.push_back({model.toByteArray(), state->decimal, state->group, {}});
+        texts = state->numberModels.end() - 1;
+    }
+    auto known = texts->texts.constFind(value);
+    if (known == texts->texts.cend()) {
+        const auto text = NumberText::format(value, QString::fromUtf8(model), state->decimal, state->group);
         if (!text)
             return raise(ctx, 1481, QStringLiteral("invalid number format model"));
-        if (state->numberTexts.size() >= 8192)
-            state->numberTexts.clear();
-        known = state->numberTexts.insert(std::move(key), *text);
+        if (texts->texts.size() >= 8192)
+            texts->texts.clear();
+        known = texts->texts.insert(value, text->toUtf8());
     }
-    resultText(ctx, *known);
+    // The server has no empty string: it is NULL.
+    if (known->isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, known->constData(), int(known->size()), SQLITE_TRANSIENT);
 }
 
 void fnDateToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)

@@ -2,32 +2,24 @@
 // What one server session remembers between statements, shared by the session and the SQL
 // functions registered on its SQLite connection: user, role, company, decimal character, and the
 // clock reading of the statement running now (SYSDATE is one value for a whole statement).
+#include <QByteArray>
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace phmap::standin {
 
-/// A number and the model it was written with by TO_CHAR, under the session's separators.
-struct NumberTextKey {
-    double value = 0;
-    QString format;
+/// The texts TO_CHAR wrote with one number model under one pair of separators, in UTF-8.
+struct NumberModelTexts {
+    QByteArray model;  ///< as the statement gives it
     QChar decimal;
     QChar group;
-    bool operator==(const NumberTextKey& o) const
-    {
-        return value == o.value && decimal == o.decimal && group == o.group && format == o.format;
-    }
+    QHash<double, QByteArray> texts;
 };
-
-inline size_t qHash(const NumberTextKey& k, size_t seed = 0)
-{
-    // 0.0 and -0.0 compare equal and are written alike, so they must hash alike too.
-    return qHashMulti(seed, k.value == 0 ? 0.0 : k.value, k.format, k.decimal, k.group);
-}
 
 struct SessionState {
     sqlite3* db = nullptr;
@@ -54,10 +46,11 @@ struct SessionState {
     long long judgedAtChanges = -1;
     unsigned judgedAtVersion = 0;
     /// TO_CHAR results already written: report rows repeat the same lot and sequence numbers with
-    /// the same models. A pure function of its key, so it survives statements; emptied when full.
-    QHash<NumberTextKey, QString> numberTexts;
+    /// the same few models. Pure functions of their keys, so they survive statements; a model's
+    /// texts are dropped when they grow large, and the models when there are many.
+    std::vector<NumberModelTexts> numberModels;
     /// The UTF-8 text of fractional numbers joined into text (pH limits in legends), by value and
-    /// decimal character; the same lifetime as numberTexts.
+    /// decimal character; kept like the TO_CHAR texts.
     QHash<QPair<double, char16_t>, QByteArray> joinedNumberTexts;
     sqlite3_stmt* itemJudgement = nullptr;  ///< prepared look-ups of the classification routine
     sqlite3_stmt* destinationRange = nullptr;

@@ -66,14 +66,16 @@ TEST_F(SessionTest, schemaObjectsNeedTheRole)
     EXPECT_EQ(code(QStringLiteral("SELECT * FROM ZUNTA_PEC.DIA")), 942) << "a failed SET ROLE disables the role again";
 }
 
-TEST_F(SessionTest, numbersJoinedIntoTextFollowTheDecimalCharacterOfTheMoment)
+TEST_F(SessionTest, numbersWrittenAsTextFollowTheDecimalCharacterOfTheMoment)
 {
     auto s = Session::open(m_path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"));
     s->execute(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY ") + testRolePassword(), {});
-    auto joined = [&] { return text(s->execute(QStringLiteral("SELECT 'pH ' || 5.8 X FROM DUAL"), {}).rows[0][0]); };
-    EXPECT_EQ(joined(), QStringLiteral("pH 5.8"));
+    auto written = [&] {
+        return text(s->execute(QStringLiteral("SELECT 'pH ' || 5.8 || ' ' || TO_CHAR(26.3, 'FM999900D00') X FROM DUAL"), {}).rows[0][0]);
+    };
+    EXPECT_EQ(written(), QStringLiteral("pH 5.8 26.30"));
     s->execute(QStringLiteral("BEGIN ZUNTA.SET_NLS_PARAMETERS; END;"), {});
-    EXPECT_EQ(joined(), QStringLiteral("pH 5,8"));
+    EXPECT_EQ(written(), QStringLiteral("pH 5,8 26,30"));
 }
 
 TEST_F(SessionTest, noSecretIsStoredInClear)
