@@ -101,6 +101,23 @@ void splitConjuncts(const Node* node, std::vector<const Node*>& out)
     }
 }
 
+const QSet<QString>& aggregateNames()
+{
+    static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
+                                        QStringLiteral("MIN"), QStringLiteral("AVG")};
+    return names;
+}
+
+// An aggregate call without OVER anywhere in the expression (subqueries are their own blocks).
+bool hasPlainAggregate(const Node& node)
+{
+    if (node.kind == NodeKind::Call && !node.hasOver && node.names.size() == 1 && aggregateNames().contains(node.names[0]))
+        return true;
+    auto any = [](const Node* child) { return child && hasPlainAggregate(*child); };
+    return std::any_of(node.args.begin(), node.args.end(), [&](const NodePtr& a) { return any(a.get()); })
+           || any(node.operand.get()) || any(node.elseExpr.get());
+}
+
 bool hasMarker(const Node& node)
 {
     std::vector<const Node*> marked, plain;
@@ -145,6 +162,7 @@ Translation Translator::translate(const QString& statement)
     Translation out;
     m_binds.clear();
     m_aliasCounter = 0;
+    m_windows = nullptr;
     m_gateKind = Translation::GateKind::None;
     m_gatedObject.clear();
     switch (st.kind) {
@@ -249,16 +267,32 @@ Translator::Source Translator::makeSource(const FromItem& item, const Scope* par
     return s;
 }
 
-Translator::QueryText Translator::translateBlock(const Query& query, const Scope* parent, bool compound)
+Translator::Scope Translator::makeScope(const Query& query, const Scope* parent)
 {
     Scope scope;
     scope.parent = parent;
-    bool ansi = false;
-    for (const FromItem& item : query.from) {
+    for (const FromItem& item : query.from)
         scope.sources.push_back(makeSource(item, parent));
-        if (item.join != JoinKind::Comma)
-            ansi = true;
-    }
+    return scope;
+}
+
+Translator::QueryText Translator::translateBlock(const Query& query, const Scope* parent, bool compound)
+{
+    Scope scope = makeScope(query, parent);
+
+    // Windows of a block that reads tables directly, neither groups nor depends on an enclosing
+    // query may be computed from a grouped copy of the block instead (see windowAsJoin()). Reading
+    // the tables again through their indexes is cheap; running a subquery of the FROM list again
+    // may not be.
+    WindowBlock windows;
+    windows.query = &query;
+    windows.scope = &scope;
+    windows.enabled = !parent && query.groupBy.empty() && !query.having
+                      && std::none_of(query.from.begin(), query.from.end(), [](const FromItem& i) { return bool(i.subquery); })
+                      && std::none_of(query.items.begin(), query.items.end(),
+                                      [](const SelectItem& i) { return i.expr && hasPlainAggregate(*i.expr); });
+    WindowBlock* const enclosingWindows = m_windows;
+    m_windows = &windows;
 
     // Select list, with stars expanded so every column carries the server's name.
     QList<ResultColumn> outputs;
@@ -290,8 +324,44 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         selectSql << e.sql + QStringLiteral(" AS ") + quoted(name);
         outputs << ResultColumn{name, e.type};
     }
+    m_windows = enclosingWindows;
 
-    // FROM and WHERE: old-style outer joins become LEFT JOINs.
+    FromWhere fw = fromAndWhere(query, scope);
+    for (const WindowJoin& join : windows.joins) {
+        fw.from += QStringLiteral(" CROSS JOIN ") + join.sql + QStringLiteral(" AS ") + quoted(join.alias);
+        fw.where << join.conditions;
+    }
+
+    QString sql = QStringLiteral("SELECT ");
+    if (query.distinct)
+        sql += QStringLiteral("DISTINCT ");
+    sql += selectSql.join(QStringLiteral(", "));
+    sql += QStringLiteral(" FROM ") + fw.from;
+    if (!fw.where.empty())
+        sql += QStringLiteral(" WHERE ") + fw.where.join(QStringLiteral(" AND "));
+    if (!query.groupBy.empty()) {
+        QStringList g;
+        for (const auto& e : query.groupBy)
+            g << expr(*e, scope).sql;
+        sql += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+    }
+    if (query.having) {
+        if (hasMarker(*query.having))
+            throw DatabaseError(1719, QStringLiteral("outer join operator (+) not allowed here"));
+        sql += QStringLiteral(" HAVING ") + expr(*query.having, scope).sql;
+    }
+    if (!query.orderBy.empty() && !compound) {
+        scope.outputs = &outputs;
+        sql += QStringLiteral(" ORDER BY ") + orderList(query.orderBy, scope, true, false);
+    }
+    return {sql, outputs};
+}
+
+Translator::FromWhere Translator::fromAndWhere(const Query& query, const Scope& scope)
+{
+    const Scope* const parent = scope.parent;
+    const bool ansi = std::any_of(query.from.begin(), query.from.end(), [](const FromItem& i) { return i.join != JoinKind::Comma; });
+    // Old-style outer joins become LEFT JOINs.
     std::vector<const Node*> conjuncts;
     splitConjuncts(query.where.get(), conjuncts);
     const int n = int(scope.sources.size());
@@ -414,33 +484,11 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         }
     }
 
-    QString sql = QStringLiteral("SELECT ");
-    if (query.distinct)
-        sql += QStringLiteral("DISTINCT ");
-    sql += selectSql.join(QStringLiteral(", "));
-    sql += QStringLiteral(" FROM ") + fromSql;
-    if (!whereTerms.empty()) {
-        QStringList w;
-        for (const Node* term : whereTerms)
-            w << expr(*term, scope).sql;
-        sql += QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
-    }
-    if (!query.groupBy.empty()) {
-        QStringList g;
-        for (const auto& e : query.groupBy)
-            g << expr(*e, scope).sql;
-        sql += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
-    }
-    if (query.having) {
-        if (hasMarker(*query.having))
-            throw DatabaseError(1719, QStringLiteral("outer join operator (+) not allowed here"));
-        sql += QStringLiteral(" HAVING ") + expr(*query.having, scope).sql;
-    }
-    if (!query.orderBy.empty() && !compound) {
-        scope.outputs = &outputs;
-        sql += QStringLiteral(" ORDER BY ") + orderList(query.orderBy, scope, true, false);
-    }
-    return {sql, outputs};
+    FromWhere out;
+    out.from = fromSql;
+    for (const Node* term : whereTerms)
+        out.where << expr(*term, scope).sql;
+    return out;
 }
 
 QString Translator::orderList(const std::vector<OrderItem>& items, const Scope& scope, bool useOutputs, bool compound)
@@ -823,12 +871,70 @@ QString Translator::windowClause(const Node& node, const Scope& scope, const QSt
     // every ORDER BY key of an aggregate is also a partition key, all rows of a partition are
     // peers, so the frame is the whole partition either way; leaving the ORDER BY out spares
     // SQLite a sort of every row on its way through the window.
-    const bool peersOnly = aggregate && std::all_of(node.windowOrder.begin(), node.windowOrder.end(), [&](const OrderItem& o) {
-        return partition.contains(expr(*o.expr, scope).sql);
-    });
-    if (!node.windowOrder.empty() && !peersOnly)
+    if (!node.windowOrder.empty() && !(aggregate && orderedByPartitionOnly(node, scope, partition)))
         parts << QStringLiteral("ORDER BY ") + orderList(node.windowOrder, scope, false, false);
     return QStringLiteral(" OVER (%1)").arg(parts.join(u' '));
+}
+
+// An aggregate over whole partitions (no ORDER BY, or one on partition keys only) in a block that
+// neither groups nor refers to an enclosing query is the same aggregate over a grouped copy of
+// the block, joined back on the partition keys (IS, so NULL keys meet as PARTITION BY groups
+// them). SQLite computes a window by sorting every row, all its columns with it, into a
+// buffer; the copy carries only the keys and the argument, which for wide rows is much cheaper.
+std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const Scope& scope, const QString& aggregate,
+                                                         SqlType type)
+{
+    WindowBlock* const block = m_windows;
+    if (!block || !block->enabled || block->scope != &scope || node.distinct)
+        return std::nullopt;
+    const QStringList partition = partitionList(node, scope);
+    if (!orderedByPartitionOnly(node, scope, partition))
+        return std::nullopt;
+
+    // The same window twice in one block reads the same copy.
+    const QString function = aggregate.toLower() + u'(' + (node.starArgument ? QStringLiteral("*") : expr(*node.args[0], scope).sql) + u')';
+    const QString key = function + u'\x1e' + partition.join(u'\x1f');
+    auto same = std::find_if(block->joins.begin(), block->joins.end(), [&](const WindowJoin& j) { return j.key == key; });
+    if (same == block->joins.end()) {
+        // The copy is translated afresh, so its tables get their own aliases.
+        m_windows = nullptr;
+        const Scope copy = makeScope(*block->query, nullptr);
+        const FromWhere fw = fromAndWhere(*block->query, copy);
+        QStringList keys, select;
+        for (int i = 0; i < int(node.partitionBy.size()); ++i) {
+            keys << expr(*node.partitionBy[size_t(i)], copy).sql;
+            select << keys.last() + QStringLiteral(" AS ") + quoted(QStringLiteral("K%1").arg(i + 1));
+        }
+        QString argument = QStringLiteral("*");
+        if (!node.starArgument) {
+            const Expr e = expr(*node.args[0], copy);
+            argument = aggregate == u"SUM" || aggregate == u"AVG" ? toNumber(e).sql : e.sql;
+        }
+        m_windows = block;
+        select << QStringLiteral("%1(%2) AS \"V\"").arg(aggregate.toLower(), argument);
+        QString sql = QStringLiteral("(SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fw.from;
+        if (!fw.where.empty())
+            sql += QStringLiteral(" WHERE ") + fw.where.join(QStringLiteral(" AND "));
+        if (!keys.empty())
+            sql += QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
+        sql += u')';
+
+        WindowJoin join;
+        join.key = key;
+        join.alias = QStringLiteral("s%1").arg(++m_aliasCounter);
+        join.sql = sql;
+        for (int i = 0; i < partition.size(); ++i)
+            join.conditions << QStringLiteral("(%1.\"K%2\" IS %3)").arg(quoted(join.alias)).arg(i + 1).arg(partition[i]);
+        block->joins.push_back(join);
+        same = block->joins.end() - 1;
+    }
+    return Expr{quoted(same->alias) + QStringLiteral(".\"V\""), type};
+}
+
+bool Translator::orderedByPartitionOnly(const Node& node, const Scope& scope, const QStringList& partition)
+{
+    return std::all_of(node.windowOrder.begin(), node.windowOrder.end(),
+                       [&](const OrderItem& o) { return partition.contains(expr(*o.expr, scope).sql); });
 }
 
 QStringList Translator::partitionList(const Node& node, const Scope& scope)
@@ -868,10 +974,8 @@ Translator::Expr Translator::call(const Node& node, const Scope& scope)
         return {QStringLiteral("%1(%2)").arg(QLatin1String(sqlName), args.join(QStringLiteral(", "))), type};
     };
 
-    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
-                                             QStringLiteral("MIN"), QStringLiteral("AVG")};
     static const QSet<QString> rankings = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK")};
-    if (aggregates.contains(name)) {
+    if (aggregateNames().contains(name)) {
         QString inner;
         SqlType type = SqlType::number();
         if (node.starArgument) {
@@ -894,6 +998,8 @@ Translator::Expr Translator::call(const Node& node, const Scope& scope)
             // partition: its MAX and MIN are the key itself, with no window to compute.
             if ((name == u"MAX" || name == u"MIN") && partition.contains(inner))
                 return {inner, type};
+            if (auto joined = windowAsJoin(node, scope, name, type))
+                return *joined;
             sql += windowClause(node, scope, partition, true);
         }
         return {sql, type};

@@ -6,6 +6,9 @@
 // functions go to the server's own SQL functions (registered by OracleFunctions) that follow
 // Oracle's NULL and conversion rules, and every result column gets the name and type the server
 // would report. Anything outside the supported dialect fails with DatabaseError 900 naming it.
+// Aggregate windows are given the cheapest form SQLite has for the same values: an ORDER BY on
+// partition keys only is dropped (every row is a peer), and a window over whole partitions of a
+// block that reads tables directly becomes a join with a grouped copy of the block.
 //
 // A Translator holds the catalog and the session user (for unqualified names); it keeps no state
 // between statements and is cheap to use; the session caches its results per statement text.
@@ -14,6 +17,7 @@
 #include "platform/standin/translation.h"
 
 #include <QHash>
+#include <optional>
 
 namespace phmap::standin {
 
@@ -44,9 +48,31 @@ private:
         QString sql;
         QList<ResultColumn> columns;
     };
+    struct FromWhere {
+        QString from;
+        QStringList where;  ///< conjuncts
+    };
+    /// A window computed as a join with a grouped copy of its block: `sql` is the copy, joined
+    /// under `alias` on `conditions`.
+    struct WindowJoin {
+        QString key;
+        QString alias;
+        QString sql;
+        QStringList conditions;
+    };
+    /// The block whose select list is being translated, for windows that become joins.
+    struct WindowBlock {
+        const Query* query = nullptr;
+        const Scope* scope = nullptr;
+        bool enabled = false;
+        std::vector<WindowJoin> joins;
+    };
 
     QueryText translateQuery(const Query& query, const Scope* parent);
     QueryText translateBlock(const Query& query, const Scope* parent, bool compound);
+    Scope makeScope(const Query& query, const Scope* parent);
+    FromWhere fromAndWhere(const Query& query, const Scope& scope);
+    std::optional<Expr> windowAsJoin(const Node& node, const Scope& scope, const QString& aggregate, SqlType type);
     Source makeSource(const FromItem& item, const Scope* parent);
     void translateDml(const Statement& st, Translation& out);
     void translateCallBlock(const Statement& st, Translation& out);
@@ -59,6 +85,7 @@ private:
     Expr decode(const Node& node, const Scope& scope);
     QString windowClause(const Node& node, const Scope& scope, const QStringList& partition, bool aggregate);
     QStringList partitionList(const Node& node, const Scope& scope);
+    bool orderedByPartitionOnly(const Node& node, const Scope& scope, const QStringList& partition);
     QString orderList(const std::vector<OrderItem>& items, const Scope& scope, bool useOutputs, bool compound);
     QString bind(const QString& name);
     void gate(Translation::GateKind kind, const QString& object);
@@ -73,6 +100,7 @@ private:
     QString m_user;
     QStringList m_binds;
     int m_aliasCounter = 0;
+    WindowBlock* m_windows = nullptr;
     Translation::GateKind m_gateKind = Translation::GateKind::None;
     QString m_gatedObject;
 };

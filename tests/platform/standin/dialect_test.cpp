@@ -224,6 +224,32 @@ TEST_F(JoinAndWindowTest, windowsOrderedOnlyByPartitionKeysCoverTheWholePartitio
     EXPECT_EQ(r.columns[2].kind, ColumnKind::Text);
 }
 
+TEST_F(JoinAndWindowTest, partitionAggregatesSeeTheRowsLeftByTheBlocksJoinsAndFilters)
+{
+    const QList<Bind> outside = {{QStringLiteral("FORA"), 3}};
+    const Result r = run(QStringLiteral(
+        "SELECT E.CODIGO_EMPRESA,"
+        " COUNT(P.OBSERVACAO_CHECAGEM_PH) OVER (PARTITION BY NVL(P.OBSERVACAO_CHECAGEM_PH, 'x')) N,"
+        " COUNT(*) OVER () T, SUM(E.CODIGO_EMPRESA) OVER (PARTITION BY P.CODIGO_EMPRESA) S, COUNT(*) OVER () T2"
+        " FROM ZUNTA_FIS.EMPRESA E, ZUNTA_PEC.PARAMETROS P"
+        " WHERE P.CODIGO_EMPRESA (+) = E.CODIGO_EMPRESA AND E.CODIGO_EMPRESA <> :fora ORDER BY 1"), outside);
+    EXPECT_EQ(column(r, 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(r, 1), (QStringList{"0", "1"}));
+    EXPECT_EQ(column(r, 2), (QStringList{"2", "2"}));
+    EXPECT_EQ(column(r, 3), (QStringList{"1", "2"})) << "the empresa without parameters is alone in the NULL partition";
+    EXPECT_EQ(column(r, 4), column(r, 2));
+
+    EXPECT_TRUE(run(QStringLiteral("SELECT COUNT(*) OVER () N FROM ZUNTA_MAT.CAMARA WHERE ID_CAMARA > :ultima"),
+                    {{QStringLiteral("ULTIMA"), 4}})
+                    .rows.empty());
+
+    // In a grouped block the window runs over the groups.
+    const Result grouped = run(QStringLiteral("SELECT DESCRICAO, COUNT(*) N, SUM(COUNT(*)) OVER () T FROM ZUNTA_MAT.CAMARA"
+                                              " GROUP BY DESCRICAO ORDER BY 1"));
+    EXPECT_EQ(column(grouped, 1), (QStringList{"2", "1", "1"}));
+    EXPECT_EQ(column(grouped, 2), (QStringList{"4", "4", "4"}));
+}
+
 TEST_F(JoinAndWindowTest, orderedWindowCountsUpToTheLastPeerAndSumOverAllIsTheTotal)
 {
     const Result r = run(QStringLiteral("SELECT ID_CAMARA, COUNT(*) OVER (ORDER BY DESCRICAO) RUNNING, SUM(ID_CAMARA) OVER () TOTAL"
