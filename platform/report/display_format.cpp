@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <cmath>
+#include <unordered_map>
 
 namespace phmap::report {
 namespace {
@@ -67,9 +68,7 @@ QString formatSection(double absValue, const QString& section)
     return section.left(first) + out + section.mid(last + 1);
 }
 
-} // namespace
-
-QString DisplayFormat::formatNumber(double value, const QString& pattern)
+QString writeNumber(double value, const QString& pattern)
 {
     const QStringList sections = pattern.split(u';');
     if (value == 0.0 && sections.size() > 2 && !sections.at(2).isEmpty())
@@ -87,6 +86,36 @@ QString DisplayFormat::formatNumber(double value, const QString& pattern)
         if (!allZero)
             text.prepend(u'-');
     }
+    return text;
+}
+
+} // namespace
+
+QString DisplayFormat::formatNumber(double value, const QString& pattern)
+{
+    // A report writes the same few values (pH to two decimals, lot numbers) with the same pattern
+    // thousands of times; the text depends on nothing else but the locale's separators.
+    struct Key {
+        double value;
+        QString pattern;
+        QChar decimal;
+        QChar thousand;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept
+        {
+            return qHashMulti(0, k.value == 0 ? 0.0 : k.value, k.pattern, k.decimal, k.thousand);
+        }
+    };
+    thread_local std::unordered_map<Key, QString, KeyHash> written;
+    Key key{value, pattern, FormatSettings::decimalSeparator(), FormatSettings::thousandSeparator()};
+    if (const auto known = written.find(key); known != written.end())
+        return known->second;
+    if (written.size() >= 4096)
+        written.clear();
+    QString text = writeNumber(value, pattern);
+    written.emplace(std::move(key), text);
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/report/display_format.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using phmap::report::DisplayFormat;
@@ -48,5 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"nullPrintsNothing", QVariant(), ph, QString()},
         FormatCase{"textUnchanged", QStringLiteral("Câmara 1"), QString(), QStringLiteral("Câmara 1")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplayFormatLocale, aNumberWrittenAgainFollowsTheLocaleOfTheMoment)
+{
+    const QLocale saved;
+    EXPECT_EQ(DisplayFormat::formatNumber(1234.5, ph), QStringLiteral("1.234,50"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(DisplayFormat::formatNumber(1234.5, ph), QStringLiteral("1,234.50"));
+    QLocale::setDefault(saved);
+    EXPECT_EQ(DisplayFormat::formatNumber(1234.5, ph), QStringLiteral("1.234,50"));
+}
 
 } // namespace
