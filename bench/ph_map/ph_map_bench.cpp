@@ -1,7 +1,8 @@
 // The pH map over a large plant's day: the embedded server's generated day with 10,000 half
 // carcasses (about 30 chambers), produced as a preview would produce it and written to PDF.
 // Prints the time to the first page on screen (master query, every page laid out with its band
-// events' queries, page 1 painted), the whole PDF, the statements run and the peak memory.
+// events' queries, page 1 painted) with its processor time and the best of a few more runs, the
+// whole PDF, the statements run and the peak memory.
 //
 //   phmap_ph_map_bench [half carcasses] [output.pdf]
 #include "platform/data/client_dataset.h"
@@ -21,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <sys/resource.h>
 
@@ -35,6 +38,13 @@ public:
     double destinationSwitch() const override { return 0; }
     bool imprimiDataEmissao() const override { return true; }
 };
+
+double processorMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double peakMegabytes()
 {
@@ -85,8 +95,11 @@ int main(int argc, char** argv)
         serverMs += e.milliseconds;
     });
 
+    // The first run is what the user waits for; the runs after it show how much of that figure
+    // is the machine's load (this one is often shared) rather than the work.
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = processorMilliseconds();
     report.setSignaturesVisible(true);
     datasets.openMaster(line, day, owner.situationIndex(), owner.destinationSwitch());
     report.setStatusCaption(PhMapReport::statusCaption(false, QString()));
@@ -95,15 +108,28 @@ int main(int argc, char** argv)
     const double producedMs = clock.nsecsElapsed() / 1e6;
     const QImage first = report::ReportOutput::renderPage(document, 0, 96);
     const double firstPageMs = clock.nsecsElapsed() / 1e6;
+    const double firstPageCpuMs = processorMilliseconds() - cpuStart;
+    const int pages = document.pageCount();
     report::ReportOutput::writePdf(document, pdf);
     const double totalMs = clock.nsecsElapsed() / 1e6;
     data::StatementTrace::setSink({});
 
-    std::printf("pH map, %d half carcasses, %d pages, %d chamber openings\n", halfCarcasses, document.pageCount(),
+    constexpr int kRuns = 5;
+    double bestFirstPageMs = firstPageMs;
+    for (int run = 1; run < kRuns; ++run) {
+        clock.restart();
+        datasets.openMaster(line, day, owner.situationIndex(), owner.destinationSwitch());
+        report::ReportOutput::renderPage(report.report().produce(), 0, 96);
+        bestFirstPageMs = std::min(bestFirstPageMs, clock.nsecsElapsed() / 1e6);
+    }
+
+    std::printf("pH map, %d half carcasses, %d pages, %d chamber openings\n", halfCarcasses, pages,
                 datasets.cdsRelatorio().recordCount());
     std::printf("  master query                 %8.1f ms\n", masterMs);
     std::printf("  pages produced               %8.1f ms (statements on the server: %.1f ms)\n", producedMs, serverMs);
-    std::printf("  time to first page on screen %8.1f ms   target   300 ms\n", firstPageMs);
+    std::printf("  time to first page on screen %8.1f ms   target   300 ms  (processor %.1f ms)\n", firstPageMs,
+                firstPageCpuMs);
+    std::printf("  first page, best of %d runs   %8.1f ms\n", kRuns, bestFirstPageMs);
     std::printf("  whole PDF written            %8.1f ms   target  2000 ms  (%lld bytes)\n", totalMs,
                 QFileInfo(pdf).size());
     std::printf("  statements run               %8d\n", statements);
