@@ -267,28 +267,23 @@ Translator::Source Translator::makeSource(const FromItem& item, const Scope* par
     return s;
 }
 
-Translator::Scope Translator::makeScope(const Query& query, const Scope* parent)
+Translator::QueryText Translator::translateBlock(const Query& query, const Scope* parent, bool compound)
 {
     Scope scope;
     scope.parent = parent;
     for (const FromItem& item : query.from)
         scope.sources.push_back(makeSource(item, parent));
-    return scope;
-}
 
-Translator::QueryText Translator::translateBlock(const Query& query, const Scope* parent, bool compound)
-{
-    Scope scope = makeScope(query, parent);
-
-    // Windows of a block that reads tables directly, neither groups nor depends on an enclosing
-    // query may be computed from a grouped copy of the block instead (see windowAsJoin()). Reading
-    // the tables again through their indexes is cheap; running a subquery of the FROM list again
-    // may not be.
+    // Windows of a block that neither groups nor depends on an enclosing query may be computed
+    // from a grouped copy of the block instead (see windowAsJoin()). The copy reads the tables
+    // again through their indexes, and the block's subqueries through a materialized WITH that
+    // both read; a branch of a compound query cannot carry a WITH.
     WindowBlock windows;
     windows.query = &query;
     windows.scope = &scope;
-    windows.enabled = !parent && query.groupBy.empty() && !query.having
-                      && std::none_of(query.from.begin(), query.from.end(), [](const FromItem& i) { return bool(i.subquery); })
+    windows.withNames.resize(query.from.size());
+    const bool hasSubquery = std::any_of(query.from.begin(), query.from.end(), [](const FromItem& i) { return bool(i.subquery); });
+    windows.enabled = !parent && query.groupBy.empty() && !query.having && !(compound && hasSubquery)
                       && std::none_of(query.items.begin(), query.items.end(),
                                       [](const SelectItem& i) { return i.expr && hasPlainAggregate(*i.expr); });
     WindowBlock* const enclosingWindows = m_windows;
@@ -326,13 +321,22 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     }
     m_windows = enclosingWindows;
 
+    QStringList with;
+    for (size_t i = 0; i < windows.withNames.size(); ++i) {
+        if (windows.withNames[i].isEmpty())
+            continue;
+        Source& s = scope.sources[i];
+        with << quoted(windows.withNames[i]) + QStringLiteral(" AS MATERIALIZED ") + s.sqlFrom;
+        s.sqlFrom = quoted(windows.withNames[i]);
+    }
     FromWhere fw = fromAndWhere(query, scope);
     for (const WindowJoin& join : windows.joins) {
         fw.from += QStringLiteral(" CROSS JOIN ") + join.sql + QStringLiteral(" AS ") + quoted(join.alias);
         fw.where << join.conditions;
     }
 
-    QString sql = QStringLiteral("SELECT ");
+    QString sql = with.isEmpty() ? QString() : QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + u' ';
+    sql += QStringLiteral("SELECT ");
     if (query.distinct)
         sql += QStringLiteral("DISTINCT ");
     sql += selectSql.join(QStringLiteral(", "));
@@ -896,9 +900,19 @@ std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const
     const QString key = function + u'\x1e' + partition.join(u'\x1f');
     auto same = std::find_if(block->joins.begin(), block->joins.end(), [&](const WindowJoin& j) { return j.key == key; });
     if (same == block->joins.end()) {
-        // The copy is translated afresh, so its tables get their own aliases.
+        // The copy reads the same sources under aliases of its own; a subquery is read from the
+        // WITH the block will put it in, so it runs once for both.
         m_windows = nullptr;
-        const Scope copy = makeScope(*block->query, nullptr);
+        Scope copy = *block->scope;
+        for (size_t i = 0; i < copy.sources.size(); ++i) {
+            copy.sources[i].sqlAlias = QStringLiteral("s%1").arg(++m_aliasCounter);
+            if (!block->query->from[i].subquery)
+                continue;
+            QString& name = block->withNames[i];
+            if (name.isEmpty())
+                name = QStringLiteral("s%1").arg(++m_aliasCounter);
+            copy.sources[i].sqlFrom = quoted(name);
+        }
         const FromWhere fw = fromAndWhere(*block->query, copy);
         QStringList keys, select;
         for (int i = 0; i < int(node.partitionBy.size()); ++i) {

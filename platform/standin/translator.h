@@ -7,8 +7,8 @@
 // Oracle's NULL and conversion rules, and every result column gets the name and type the server
 // would report. Anything outside the supported dialect fails with DatabaseError 900 naming it.
 // Aggregate windows are given the cheapest form SQLite has for the same values: an ORDER BY on
-// partition keys only is dropped (every row is a peer), and a window over whole partitions of a
-// block that reads tables directly becomes a join with a grouped copy of the block.
+// partition keys only is dropped (every row is a peer), and a window over whole partitions
+// becomes a join with a grouped copy of its block.
 //
 // A Translator holds the catalog and the session user (for unqualified names); it keeps no state
 // between statements and is cheap to use; the session caches its results per statement text.
@@ -66,11 +66,11 @@ private:
         const Scope* scope = nullptr;
         bool enabled = false;
         std::vector<WindowJoin> joins;
+        QStringList withNames;  ///< per FROM item: the WITH name its subquery moves to, once a copy reads it
     };
 
     QueryText translateQuery(const Query& query, const Scope* parent);
     QueryText translateBlock(const Query& query, const Scope* parent, bool compound);
-    Scope makeScope(const Query& query, const Scope* parent);
     FromWhere fromAndWhere(const Query& query, const Scope& scope);
     std::optional<Expr> windowAsJoin(const Node& node, const Scope& scope, const QString& aggregate, SqlType type);
     Source makeSource(const FromItem& item, const Scope* parent);

@@ -243,6 +243,14 @@ TEST_F(JoinAndWindowTest, partitionAggregatesSeeTheRowsLeftByTheBlocksJoinsAndFi
                     {{QStringLiteral("ULTIMA"), 4}})
                     .rows.empty());
 
+    // Over a subquery, alone and as a branch of a compound query.
+    const Result fromSubquery = run(QStringLiteral("SELECT N, COUNT(*) OVER (PARTITION BY D) C FROM"
+                                                   " (SELECT DESCRICAO D, ID_CAMARA N FROM ZUNTA_MAT.CAMARA) WHERE N <> 3 ORDER BY N"));
+    EXPECT_EQ(column(fromSubquery, 1), (QStringList{"2", "2", "1"}));
+    const Result compound = run(QStringLiteral("SELECT COUNT(*) OVER (PARTITION BY D) C FROM (SELECT DESCRICAO D FROM ZUNTA_MAT.CAMARA)"
+                                               " UNION ALL SELECT 9 FROM DUAL ORDER BY 1"));
+    EXPECT_EQ(column(compound, 0), (QStringList{"1", "1", "2", "2", "9"}));
+
     // In a grouped block the window runs over the groups.
     const Result grouped = run(QStringLiteral("SELECT DESCRICAO, COUNT(*) N, SUM(COUNT(*)) OVER () T FROM ZUNTA_MAT.CAMARA"
                                               " GROUP BY DESCRICAO ORDER BY 1"));
