@@ -108,13 +108,16 @@ const QSet<QString>& aggregateNames()
     return names;
 }
 
-// An aggregate call without OVER anywhere in the expression (subqueries are their own blocks).
+// An aggregate call without OVER anywhere in the expression, a window's PARTITION BY and ORDER BY
+// included: any of them makes the block an aggregate query (subqueries are their own blocks).
 bool hasPlainAggregate(const Node& node)
 {
     if (node.kind == NodeKind::Call && !node.hasOver && node.names.size() == 1 && aggregateNames().contains(node.names[0]))
         return true;
     auto any = [](const Node* child) { return child && hasPlainAggregate(*child); };
     return std::any_of(node.args.begin(), node.args.end(), [&](const NodePtr& a) { return any(a.get()); })
+           || std::any_of(node.partitionBy.begin(), node.partitionBy.end(), [&](const NodePtr& p) { return any(p.get()); })
+           || std::any_of(node.windowOrder.begin(), node.windowOrder.end(), [&](const OrderItem& o) { return any(o.expr.get()); })
            || any(node.operand.get()) || any(node.elseExpr.get());
 }
 
@@ -285,7 +288,9 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     const bool hasSubquery = std::any_of(query.from.begin(), query.from.end(), [](const FromItem& i) { return bool(i.subquery); });
     windows.enabled = !parent && query.groupBy.empty() && !query.having && !(compound && hasSubquery)
                       && std::none_of(query.items.begin(), query.items.end(),
-                                      [](const SelectItem& i) { return i.expr && hasPlainAggregate(*i.expr); });
+                                      [](const SelectItem& i) { return i.expr && hasPlainAggregate(*i.expr); })
+                      && std::none_of(query.orderBy.begin(), query.orderBy.end(),
+                                      [](const OrderItem& o) { return hasPlainAggregate(*o.expr); });
     WindowBlock* const enclosingWindows = m_windows;
     m_windows = &windows;
 

@@ -256,6 +256,14 @@ TEST_F(JoinAndWindowTest, partitionAggregatesSeeTheRowsLeftByTheBlocksJoinsAndFi
                                               " GROUP BY DESCRICAO ORDER BY 1"));
     EXPECT_EQ(column(grouped, 1), (QStringList{"2", "1", "1"}));
     EXPECT_EQ(column(grouped, 2), (QStringList{"4", "4", "4"}));
+    // An aggregate inside another window makes the block one group, whatever the window around it.
+    for (const char* oneGroup : {"SELECT RANK() OVER (ORDER BY SUM(ID_CAMARA)) R, COUNT(*) OVER () N FROM ZUNTA_MAT.CAMARA",
+                                 "SELECT ROW_NUMBER() OVER (ORDER BY MAX(ID_CAMARA)) R, COUNT(*) OVER () N FROM ZUNTA_MAT.CAMARA",
+                                 "SELECT 1 R, COUNT(*) OVER (PARTITION BY MAX(ID_CAMARA)) N FROM ZUNTA_MAT.CAMARA"}) {
+        const Result r = run(QString::fromUtf8(oneGroup));
+        EXPECT_EQ(column(r, 0), QStringList{"1"}) << oneGroup;
+        EXPECT_EQ(column(r, 1), QStringList{"1"}) << oneGroup;
+    }
 }
 
 TEST_F(JoinAndWindowTest, orderedWindowCountsUpToTheLastPeerAndSumOverAllIsTheTotal)
