@@ -894,7 +894,7 @@ std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const
                                                          SqlType type)
 {
     WindowBlock* const block = m_windows;
-    if (!block || !block->enabled || block->scope != &scope || node.distinct)
+    if (!block || !block->enabled || block->scope != &scope)
         return std::nullopt;
     const QStringList partition = partitionList(node, scope);
     if (!orderedByPartitionOnly(node, scope, partition))
@@ -1011,6 +1011,8 @@ Translator::Expr Translator::call(const Node& node, const Scope& scope)
             inner = (node.distinct ? QStringLiteral("DISTINCT ") : QString()) + e.sql;
         }
         QString sql = QStringLiteral("%1(%2)").arg(name.toLower(), inner);
+        if (node.hasOver && node.distinct)
+            unsupported(QStringLiteral("DISTINCT in an analytic function"));
         if (node.hasOver) {
             const QStringList partition = partitionList(node, scope);
             // The frame always holds the current row, and a partition key has one value in its

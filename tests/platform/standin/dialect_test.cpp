@@ -131,6 +131,7 @@ const ErrorCase kErrors[] = {
     {"unknownFunction", "SELECT SOUNDEX(DUMMY) FROM DUAL", 900, "SOUNDEX"},
     {"rightJoin", "SELECT 1 FROM ZUNTA_MAT.CAMARA C RIGHT JOIN ZUNTA_PEC.DIA D ON 1 = 1", 900, "RIGHT JOIN"},
     {"windowFrame", "SELECT COUNT(*) OVER (ORDER BY DUMMY ROWS 1 PRECEDING) FROM DUAL", 900, "window frame"},
+    {"distinctWindow", "SELECT COUNT(DISTINCT DUMMY) OVER () FROM DUAL", 900, "DISTINCT in an analytic function"},
     {"outerJoinInsideOr",
      "SELECT 1 FROM ZUNTA_MAT.CAMARA C, ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_CAMARA (+) = C.ID_CAMARA OR C.ID_CAMARA = 1",
      1719, "OR"},
