@@ -44,8 +44,17 @@ int Memo::render(Context& context, const QRect& boxUm, std::vector<PageItem>& ou
     }
     if (content.isEmpty())
         return boxUm.height();
-    const QStringList lines = wrap(content, font(), boxUm.width());
-    const int lineHeight = int(std::ceil(QFontMetricsF(micrometreFont(font())).lineSpacing()));
+    // A memo usually prints the same text on every group (a remark under each chamber): its lines
+    // are kept until the text, the font or the width changes.
+    if (content != m_wrapped.text || boxUm.width() != m_wrapped.widthUm || font() != m_wrapped.font) {
+        m_wrapped.text = content;
+        m_wrapped.font = font();
+        m_wrapped.widthUm = boxUm.width();
+        m_wrapped.lines = wrap(content, font(), boxUm.width());
+        m_wrapped.lineHeightUm = int(std::ceil(QFontMetricsF(micrometreFont(font())).lineSpacing()));
+    }
+    const QStringList& lines = m_wrapped.lines;
+    const int lineHeight = m_wrapped.lineHeightUm;
     int y = boxUm.top();
     for (const QString& line : lines) {
         if (!m_canGrow && y + lineHeight > boxUm.top() + boxUm.height())

@@ -5,6 +5,9 @@
 // lines that fit in its box.
 #include "platform/report/element.h"
 
+#include <QFont>
+#include <QStringList>
+
 namespace phmap::report {
 
 class Memo : public Element {
@@ -32,6 +35,14 @@ private:
     QString m_text;
     Pipeline* m_pipeline = nullptr;
     bool m_canGrow = true;
+    struct Wrapped {
+        QString text;
+        QFont font;
+        int widthUm = -1;
+        QStringList lines;
+        int lineHeightUm = 0;
+    };
+    mutable Wrapped m_wrapped;  ///< the last text wrapped, with what it was wrapped for
 };
 
 } // namespace phmap::report

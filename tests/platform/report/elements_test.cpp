@@ -73,6 +73,19 @@ TEST_F(OneRow, shouldSumASubReportsRowsInItsSummary)
     EXPECT_EQ(report.produce().texts(0).last(), QStringLiteral("10")) << "the sum starts again on every run";
 }
 
+TEST_F(OneRow, shouldWrapEachRowsMemoTextForItsOwnFont)
+{
+    const QString longer = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    master.setRows({QStringLiteral("OBS")}, {{longer}, {longer}, {QStringLiteral("curta")}});
+    Memo* memo = report.detail().addMemo(QStringLiteral("OBS"), QRect(0, 0, mm(20), mm(4)));
+    int row = 0;
+    report.detail().setBeforePrint([&] { memo->setFont(reportFont(++row == 2 ? 6 : 8)); });
+    const Document& doc = report.produce();
+    const QStringList large = Memo::wrap(longer, reportFont(8), mm(20)), small = Memo::wrap(longer, reportFont(6), mm(20));
+    ASSERT_LT(small.size(), large.size());
+    EXPECT_EQ(doc.texts(0), large + small + QStringList{QStringLiteral("curta")});
+}
+
 TEST(MemoWrap, shouldBreakAtAnyCharacterAndKeepEveryCharacter)
 {
     const QString text = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ");
