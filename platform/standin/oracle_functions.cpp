@@ -49,16 +49,15 @@ QString textOf(sqlite3_value* v, const SessionState* state)
     }
 }
 
-void resultText(sqlite3_context* ctx, const QString& text)
+void resultUtf8(sqlite3_context* ctx, const QByteArray& utf8)
 {
     // The server has no empty string: it is NULL.
-    if (text.isEmpty()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
+    if (utf8.isEmpty())
+        return sqlite3_result_null(ctx);
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
+
+void resultText(sqlite3_context* ctx, const QString& text) { resultUtf8(ctx, text.toUtf8()); }
 
 void resultNumber(sqlite3_context* ctx, double value)
 {
@@ -509,10 +508,7 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
             texts->texts.clear();
         known = texts->texts.insert(value, text->toUtf8());
     }
-    // The server has no empty string: it is NULL.
-    if (known->isEmpty())
-        return sqlite3_result_null(ctx);
-    sqlite3_result_text(ctx, known->constData(), int(known->size()), SQLITE_TRANSIENT);
+    resultUtf8(ctx, *known);
 }
 
 void fnDateToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)

@@ -327,10 +327,10 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     m_windows = enclosingWindows;
 
     QStringList with;
-    for (size_t i = 0; i < windows.withNames.size(); ++i) {
+    for (qsizetype i = 0; i < windows.withNames.size(); ++i) {
         if (windows.withNames[i].isEmpty())
             continue;
-        Source& s = scope.sources[i];
+        Source& s = scope.sources[size_t(i)];
         with << quoted(windows.withNames[i]) + QStringLiteral(" AS MATERIALIZED ") + s.sqlFrom;
         s.sqlFrom = quoted(windows.withNames[i]);
     }
@@ -890,18 +890,14 @@ QString Translator::windowClause(const Node& node, const Scope& scope, const QSt
 // the block, joined back on the partition keys (IS, so NULL keys meet as PARTITION BY groups
 // them). SQLite computes a window by sorting every row, all its columns with it, into a
 // buffer; the copy carries only the keys and the argument, which for wide rows is much cheaper.
-std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const Scope& scope, const QString& aggregate,
-                                                         SqlType type)
+std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const Scope& scope, const QString& function,
+                                                         const QStringList& partition, SqlType type)
 {
     WindowBlock* const block = m_windows;
-    if (!block || !block->enabled || block->scope != &scope)
-        return std::nullopt;
-    const QStringList partition = partitionList(node, scope);
-    if (!orderedByPartitionOnly(node, scope, partition))
+    if (!block || !block->enabled || block->scope != &scope || !orderedByPartitionOnly(node, scope, partition))
         return std::nullopt;
 
     // The same window twice in one block reads the same copy.
-    const QString function = aggregate.toLower() + u'(' + (node.starArgument ? QStringLiteral("*") : expr(*node.args[0], scope).sql) + u')';
     const QString key = function + u'\x1e' + partition.join(u'\x1f');
     auto same = std::find_if(block->joins.begin(), block->joins.end(), [&](const WindowJoin& j) { return j.key == key; });
     if (same == block->joins.end()) {
@@ -924,6 +920,7 @@ std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const
             keys << expr(*node.partitionBy[size_t(i)], copy).sql;
             select << keys.last() + QStringLiteral(" AS ") + quoted(QStringLiteral("K%1").arg(i + 1));
         }
+        const QString aggregate = node.names[0];
         QString argument = QStringLiteral("*");
         if (!node.starArgument) {
             const Expr e = expr(*node.args[0], copy);
@@ -1019,7 +1016,7 @@ Translator::Expr Translator::call(const Node& node, const Scope& scope)
             // partition: its MAX and MIN are the key itself, with no window to compute.
             if ((name == u"MAX" || name == u"MIN") && partition.contains(inner))
                 return {inner, type};
-            if (auto joined = windowAsJoin(node, scope, name, type))
+            if (auto joined = windowAsJoin(node, scope, sql, partition, type))
                 return *joined;
             sql += windowClause(node, scope, partition, true);
         }

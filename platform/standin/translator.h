@@ -72,7 +72,8 @@ private:
     QueryText translateQuery(const Query& query, const Scope* parent);
     QueryText translateBlock(const Query& query, const Scope* parent, bool compound);
     FromWhere fromAndWhere(const Query& query, const Scope& scope);
-    std::optional<Expr> windowAsJoin(const Node& node, const Scope& scope, const QString& aggregate, SqlType type);
+    std::optional<Expr> windowAsJoin(const Node& node, const Scope& scope, const QString& function,
+                                     const QStringList& partition, SqlType type);
     Source makeSource(const FromItem& item, const Scope* parent);
     void translateDml(const Statement& st, Translation& out);
     void translateCallBlock(const Statement& st, Translation& out);
