@@ -1,6 +1,7 @@
 #include "forms/event_loop_errors.h"
 
 #include "forms/silent_abort.h"
+#include "platform/base/file_output.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,6 +15,9 @@ void EventLoopErrors::run(QWidget* context, const std::function<void()>& handler
         handler();
     } catch (const SilentAbort&) {
         // Stopped on purpose: nobody is told.
+    } catch (const OutputError& e) {
+        // Output failures come worded for the screens as well: the tools say them in English.
+        show(context, e.screenMessage());
     } catch (const std::exception& e) {
         show(context, QString::fromUtf8(e.what()));
     }

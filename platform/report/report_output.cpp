@@ -1,9 +1,11 @@
 #include "platform/report/report_output.h"
 
 #include "platform/base/error.h"
+#include "platform/base/file_output.h"
 #include "platform/report/document.h"
 #include "platform/report/page_painter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPageSize>
@@ -29,23 +31,40 @@ QPageSize pageSizeOf(const Document& document)
 
 void ReportOutput::writePdf(const Document& document, const QString& path, const QString& title)
 {
-    QPdfWriter writer(path);
+    writePdf(document, path, 1, document.pageCount(), title);
+}
+
+void ReportOutput::writePdf(const Document& document, const QString& path, int fromPage, int toPage,
+                            const QString& title)
+{
+    FileOutput::write(path, [&](QIODevice& device) { writePdf(document, device, fromPage, toPage, title); });
+}
+
+bool ReportOutput::writePdf(const Document& document, QIODevice& device, int fromPage, int toPage,
+                            const QString& title, const std::function<bool(int, int)>& progress)
+{
+    fromPage = qMax(1, fromPage);
+    toPage = qMin(document.pageCount(), toPage);
+    // The device is open already, so the engine cannot fail to start; write failures are the
+    // device's to report when the file is committed.
+    QPdfWriter writer(&device);
     writer.setPageSize(pageSizeOf(document));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("phmap"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw IoError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(QDir::toNativeSeparators(path)));
+    QPainter painter(&writer);
     PagePainter pages(document);
     const qreal scale = writer.resolution() / 25400.0;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0)
+    const int total = toPage - fromPage + 1;
+    for (int page = fromPage; page <= toPage; ++page) {
+        if (page > fromPage)
             writer.newPage();
-        pages.paint(painter, i, scale);
+        pages.paint(painter, page - 1, scale);
+        if (progress && !progress(page - fromPage + 1, total))
+            return false;
     }
-    if (!painter.end())
-        throw IoError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(QDir::toNativeSeparators(path)));
+    painter.end();
+    return true;
 }
 
 QImage ReportOutput::renderPage(const Document& document, int pageIndex, int dpi)
@@ -64,8 +83,13 @@ QImage ReportOutput::renderPage(const Document& document, int pageIndex, int dpi
 
 void ReportOutput::writePng(const Document& document, int pageIndex, const QString& path, int dpi)
 {
-    if (!renderPage(document, pageIndex, dpi).save(path, "PNG"))
-        throw IoError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(QDir::toNativeSeparators(path)));
+    // Encoded in memory first: libpng reports a failed write on stderr in its own words, and
+    // the file must be written whole or not at all anyway.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    renderPage(document, pageIndex, dpi).save(&buffer, "PNG");
+    FileOutput::write(path, bytes);
 }
 
 bool ReportOutput::print(const Document& document, QPrinter& printer, int fromPage, int toPage,
@@ -75,12 +99,32 @@ bool ReportOutput::print(const Document& document, QPrinter& printer, int fromPa
     toPage = qMin(document.pageCount(), toPage);
     if (fromPage > toPage)
         return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // Printing to a file is a PDF like any other the module writes: whole or not at all.
+        // A cancelled job leaves the old file, as a failed one does.
+        struct Cancelled {};
+        try {
+            FileOutput::write(printer.outputFileName(), [&](QIODevice& device) {
+                if (!writePdf(document, device, fromPage, toPage, printer.docName(), progress))
+                    throw Cancelled{};
+            });
+        } catch (const Cancelled&) {
+            return false;
+        }
+        return true;
+    }
     printer.setFullPage(true);
     printer.setPageSize(pageSizeOf(document));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    // Checked before painting: QPainter::begin on a printer that cannot start only says so
+    // with a warning line of its own.
+    if (!printer.isValid())
+        throw OutputError(QStringLiteral("the printer %1 is not available").arg(printer.printerName()),
+                      QStringLiteral("A impressora %1 não está disponível").arg(printer.printerName()));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw IoError(QStringLiteral("Não foi possível iniciar a impressão"));
+        throw OutputError(QStringLiteral("cannot start printing on %1").arg(printer.printerName()),
+                      QStringLiteral("Não foi possível iniciar a impressão em %1").arg(printer.printerName()));
     PagePainter pages(document);
     const qreal scale = printer.resolution() / 25400.0;
     const int total = toPage - fromPage + 1;

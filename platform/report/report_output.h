@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QIODevice;
 class QPrinter;
 class QWidget;
 
@@ -16,14 +17,25 @@ class Document;
 
 class ReportOutput {
 public:
-    /// Writes every page to a PDF file; `title` becomes the document title.
+    /// Writes every page to a PDF file; `title` becomes the document title. The file is written
+    /// whole or not at all (FileOutput): on failure IoError names it and the old file stays.
     static void writePdf(const Document& document, const QString& path, const QString& title = QStringLiteral("Report"));
+    /// Pages `fromPage` to `toPage` (1-based, inclusive) to a PDF file, as above.
+    static void writePdf(const Document& document, const QString& path, int fromPage, int toPage,
+                         const QString& title = QStringLiteral("Report"));
+    /// The same PDF onto a device open for writing; the caller checks the device for errors.
+    /// `progress(done, total)` runs after each page; returning false stops the PDF unfinished
+    /// and returns false.
+    static bool writePdf(const Document& document, QIODevice& device, int fromPage, int toPage,
+                         const QString& title = QStringLiteral("Report"),
+                         const std::function<bool(int, int)>& progress = {});
     /// One page (0-based) as an image at a resolution in dots per inch, white background.
     static QImage renderPage(const Document& document, int pageIndex, int dpi = 150);
+    /// One page as a PNG file, written whole or not at all, like the PDF.
     static void writePng(const Document& document, int pageIndex, const QString& path, int dpi = 150);
 
     /// Prints pages `fromPage` to `toPage` (1-based, inclusive) on a printer set up by the
-    /// caller. `progress(done, total)` runs after each page; returning false stops the job, which
+    /// caller. A printer set to PDF output writes its file as writePdf() does. `progress(done, total)` runs after each page; returning false stops the job, which
     /// is then aborted. Returns whether every page was printed.
     static bool print(const Document& document, QPrinter& printer, int fromPage, int toPage,
                       const std::function<bool(int, int)>& progress = {});

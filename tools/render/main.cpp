@@ -5,6 +5,7 @@
 // and exits with status 1.
 #include "module/parameter_block.h"
 #include "platform/base/error.h"
+#include "platform/base/file_output.h"
 #include "platform/base/format_settings.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
@@ -15,6 +16,7 @@
 #include "reports/ph_map/ph_map_report.h"
 #include "reports/ph_map/report_datasets.h"
 #include "session/global_library.h"
+#include "session/role_password_setting.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_owner.h"
 
@@ -50,10 +52,46 @@ int findRow(data::Dataset& dataset, const QString& keyField, double key)
 void writePngs(const report::Document& document, const QString& folder)
 {
     if (!QDir().mkpath(folder))
-        throw IoError(u"cannot create the folder %1"_s.arg(folder));
+        throw IoError(u"cannot create the folder %1"_s.arg(QDir::toNativeSeparators(folder)));
     for (int page = 0; page < document.pageCount(); ++page)
         report::ReportOutput::writePng(document, page,
                                        QDir(folder).filePath(u"page-%1.png"_s.arg(page + 1, 3, 10, QChar(u'0'))));
+}
+
+// The files this run reads. Writing the report over one of them would destroy it (over the
+// database, the next statement finds no database at all), so outputs are checked against them
+// before anything is written.
+QList<FileOutput::Input> inputsOf(const RenderOptions& options, const ParameterBlock& parameters)
+{
+    QList<FileOutput::Input> inputs{{options.blockFile, u"parameter block"_s, {}}};
+    const QString server = parameters.serverName();
+    if (server.startsWith(u"standin:"_s))
+        inputs.append({server.mid(8), u"database"_s, {}});
+    QString settings = qEnvironmentVariable("PHMAP_CONFIG");
+    if (settings.isEmpty()) {
+        for (const QString& candidate : RolePasswordSetting::candidateFiles())
+            if (QFileInfo::exists(candidate)) {
+                settings = candidate;
+                break;
+            }
+    }
+    if (!settings.isEmpty())
+        inputs.append({settings, u"settings file"_s, {}});
+    return inputs;
+}
+
+// Checked before connecting, so a refused output costs nothing and changes nothing. The pages of
+// a PNG run replace page-NNN.png files in the folder, so those already there are the ones that
+// could be an input under another name.
+void refuseOutputsThatAreInputs(const RenderOptions& options, const QList<FileOutput::Input>& inputs)
+{
+    if (options.output == RenderOptions::Output::Pdf) {
+        FileOutput::refuseInputs(options.outputPath, inputs);
+    } else if (options.output == RenderOptions::Output::Png) {
+        const QDir folder(options.outputPath);
+        for (const QString& name : folder.entryList({u"page-*.png"_s}, QDir::Files | QDir::System | QDir::Hidden))
+            FileOutput::refuseInputs(folder.filePath(name), inputs);
+    }
 }
 
 void print(const report::Document& document)
@@ -82,6 +120,7 @@ int run(const RenderOptions& options)
             throw Error(u"the settings file %1 does not exist"_s.arg(options.configFile));
         qputenv("PHMAP_CONFIG", QFile::encodeName(options.configFile));
     }
+    refuseOutputsThatAreInputs(options, inputsOf(options, parameters));
 
     // The session module as the module's start routine creates it, and the connection as
     // DBSyncXE opens it (the session set-up runs inside open()).

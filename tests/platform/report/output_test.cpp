@@ -8,9 +8,14 @@
 #include "platform/report/shape.h"
 #include "report_test_support.h"
 
+#include "tests/support/file_size_limit.h"
+
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace phmap::report;
@@ -124,6 +129,82 @@ TEST_F(SmallReport, shouldPrintTheChosenPageRangeAndStopWhenCancelled)
         return false;
     }));
     EXPECT_EQ(pagesDone, 1);
+}
+
+// The three ways pages reach a file, each on a full disk and each over a good file from an earlier
+// run: the error names the file and the reason, the old file stays as it was, and nothing else is
+// left in the folder.
+struct FileFault {
+    const char* name;
+    std::function<void(const Document&, const QString&)> write;
+};
+
+class OutputOnFullDisk : public SmallReport, public ::testing::WithParamInterface<FileFault> {};
+
+TEST_P(OutputOnFullDisk, shouldKeepTheOldFileAndSayWhy)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 300; ++i)
+        rows << QVariantList{i, 5.0};
+    master.setRows(rows);
+    const Document& doc = report.produce();
+    const QString path = dir.filePath(QStringLiteral("report.out"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("good");
+    old.close();
+
+    QString error;
+    {
+        phmap::faults::FileSizeLimit limit(8 * 1024);
+        if (!limit.available())
+            GTEST_SKIP() << "the file-size limit (RLIMIT_FSIZE) cannot be set here";
+        try {
+            GetParam().write(doc, path);
+        } catch (const phmap::IoError& e) {
+            error = e.message();
+        }
+    }
+    EXPECT_EQ(error.toStdString(), QStringLiteral("cannot write %1: File too large").arg(path).toStdString());
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("good"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.out")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OutputOnFullDisk,
+    ::testing::Values(FileFault{"pdf", [](const Document& doc, const QString& path) { ReportOutput::writePdf(doc, path); }},
+                      FileFault{"png", [](const Document& doc, const QString& path) { ReportOutput::writePng(doc, 0, path); }},
+                      FileFault{"printToFile",
+                                [](const Document& doc, const QString& path) {
+                                    QPrinter printer(QPrinter::HighResolution);
+                                    printer.setOutputFormat(QPrinter::PdfFormat);
+                                    printer.setOutputFileName(path);
+                                    ReportOutput::print(doc, printer, 1, doc.pageCount());
+                                }}),
+    [](const ::testing::TestParamInfo<FileFault>& info) { return std::string(info.param.name); });
+
+TEST_F(SmallReport, shouldKeepTheOldFileWhenPrintingToAFileIsCancelled)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 120; ++i)
+        rows << QVariantList{i, 5.0};
+    master.setRows(rows);
+    const Document& doc = report.produce();
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("good");
+    old.close();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    EXPECT_FALSE(ReportOutput::print(doc, printer, 1, doc.pageCount(), [](int, int) { return false; }));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("good"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("printed.pdf")});
 }
 
 TEST(ReportOutputFile, shouldOfferReportPdfInTheDocumentsFolder)

@@ -4,7 +4,9 @@
 // statements.
 #include "platform/standin/database.h"
 #include "platform/standin/demo_data.h"
+#include "tests/support/file_size_limit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,6 +16,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <map>
+#include <unistd.h>
 
 namespace phmap {
 namespace {
@@ -42,13 +45,21 @@ protected:
     }
 
     // Runs phmap-render with the arguments after the block and settings; returns its exit code.
-    int render(const QStringList& arguments, QString* errors = nullptr)
+    // A `sizeLimit` gives the tool a full disk (see FileSizeLimit).
+    int render(const QStringList& arguments, QString* errors = nullptr, rlim_t sizeLimit = 0)
     {
         QProcess process;
+        if (sizeLimit)
+            process.setChildProcessModifier([sizeLimit] { faults::FileSizeLimit::applyInChild(sizeLimit); });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("PHMAP_ROLE_PASSWORD"));
         env.remove(QStringLiteral("PHMAP_CONFIG"));
+        // As a desktop session has it; without one Qt adds a line of its own to stderr.
+        const QString runtime = dir.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(PHMAP_RENDER_BINARY),
                       QStringList{QStringLiteral("--block"), dir.filePath(QStringLiteral("block.txt")),
@@ -222,6 +233,84 @@ INSTANTIATE_TEST_SUITE_P(
                             "unknown destination 999"},
                     Refusal{"badOption", {QStringLiteral("--colour")}, "unknown option"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// Every way the output can fail: exit status 1, one line on stderr naming the file and the reason
+// in the tool's language (and nobody else's line: no Qt or libpng warning), the file that was
+// there before untouched, and no temporary file left beside it.
+struct OutputFault {
+    const char* name;
+    const char* output;  // --pdf FILE or --png DIR, in the test's folder
+    const char* target;  // the file that held the good content before the run
+    const char* message; // what the line says after "phmap-render: "
+    rlim_t sizeLimit = 0;
+    const char* symlinkToDatabase = nullptr;
+    const char* hardLinkOfDatabase = nullptr;
+};
+
+class RenderOutputFaults : public RenderPdf, public testing::WithParamInterface<OutputFault> {};
+
+TEST_P(RenderOutputFaults, shouldFailInOneLineAndKeepTheOldFile)
+{
+    const OutputFault& fault = GetParam();
+    QDir(dir.path()).mkdir(QStringLiteral("pages"));
+    if (fault.symlinkToDatabase)
+        ASSERT_TRUE(QFile::link(db, dir.filePath(QString::fromUtf8(fault.symlinkToDatabase))));
+    if (fault.hardLinkOfDatabase)
+        ASSERT_EQ(::link(QFile::encodeName(db).constData(),
+                         QFile::encodeName(dir.filePath(QString::fromUtf8(fault.hardLinkOfDatabase))).constData()),
+                  0);
+    const QString target = dir.filePath(QString::fromUtf8(fault.target));
+    const bool isInput = QFile::exists(target);
+    if (!isInput) {
+        QFile good(target);
+        ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+        good.write("a good file from an earlier run");
+    }
+    QFile before(target);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray content = before.readAll();
+    before.close();
+    QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList pagesBefore = QDir(dir.filePath(QStringLiteral("pages"))).entryList(QDir::Files | QDir::Hidden);
+
+    QString errors;
+    const QString output = QString::fromUtf8(fault.output);
+    const QStringList arguments{QStringLiteral("--date"), Day.toString(Qt::ISODate),
+                                output.startsWith(u"pages") ? QStringLiteral("--png") : QStringLiteral("--pdf"),
+                                dir.filePath(output)};
+    if (fault.sizeLimit && !faults::FileSizeLimit(rlim_t(1) << 40).available())
+        GTEST_SKIP() << "the file-size limit (RLIMIT_FSIZE) cannot be set here";
+    EXPECT_EQ(render(arguments, &errors, fault.sizeLimit), 1);
+
+    const QString expected = QStringLiteral("phmap-render: ")
+                             + QString::fromUtf8(fault.message).arg(dir.path()) + u'\n';
+    EXPECT_EQ(errors.toStdString(), expected.toStdString());
+    QFile after(target);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), content);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("pages"))).entryList(QDir::Files | QDir::Hidden), pagesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RenderOutputFaults,
+    testing::Values(
+        OutputFault{"pdfOnFullDisk", "map.pdf", "map.pdf", "cannot write %1/map.pdf: File too large", 64 * 1024},
+        OutputFault{"pngOnFullDisk", "pages", "pages/page-001.png", "cannot write %1/pages/page-001.png: File too large",
+                    16 * 1024},
+        OutputFault{"pdfOverTheDatabase", "day.db", "day.db", "refusing to write %1/day.db: it is the database this run reads"},
+        OutputFault{"pdfOverTheBlock", "block.txt", "block.txt",
+                    "refusing to write %1/block.txt: it is the parameter block this run reads"},
+        OutputFault{"pdfOverTheSettings", "phmap.ini", "phmap.ini",
+                    "refusing to write %1/phmap.ini: it is the settings file this run reads"},
+        OutputFault{"pdfOverALinkToTheDatabase", "link.pdf", "day.db",
+                    "refusing to write %1/link.pdf: it is the database this run reads", 0, "link.pdf"},
+        OutputFault{"pngOverTheDatabaseUnderAPageName", "pages", "day.db",
+                    "refusing to write %1/pages/page-002.png: it is the database this run reads", 0, nullptr,
+                    "pages/page-002.png"},
+        OutputFault{"pdfIntoAMissingFolder", "no/map.pdf", "day.db", "cannot write %1/no/map.pdf: No such file or directory"}),
+    [](const testing::TestParamInfo<OutputFault>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderPdf, shouldExitWithOneWhenTheConnectionIsRefused)
 {

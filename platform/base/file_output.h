@@ -1,0 +1,61 @@
+#pragma once
+// How every file the module or a tool writes reaches the disk: the bytes go to a temporary file
+// beside the target (so the rename stays on one file system), and the temporary file replaces the
+// target only after every write succeeded and the data was flushed to disk. A reader therefore sees
+// the old file or the whole new one, never half of either: a full disk, a size limit, an exception
+// in the middle of a PDF or a crash leave the old file as it was and no temporary file behind
+// (QSaveFile removes it; a crash can leave one, never a cut target).
+//
+// Failures raise OutputError naming the target and the reason, in one line. Before anything is
+// written, refuseInputs() checks that the target is not one of the files the run reads: writing a
+// report over its own database destroys both.
+#include "platform/base/error.h"
+
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace phmap {
+
+/// A failure to write a file or to print, worded twice: what() in English for the tools and the
+/// log, screenMessage() in Portuguese for the screens' message boxes.
+class OutputError : public IoError {
+public:
+    OutputError(const QString& message, const QString& screenMessage)
+        : IoError(message), m_screenMessage(screenMessage) {}
+    QString screenMessage() const { return m_screenMessage; }
+
+private:
+    QString m_screenMessage;
+};
+
+class FileOutput {
+public:
+    /// A file the run reads, and what it is to the user, in the tools' English ("database") and
+    /// the screens' Portuguese ("banco de dados").
+    struct Input {
+        QString path;
+        QString role;
+        QString screenRole;
+    };
+
+    /// Writes `path` with `produce`, which writes every byte of the file to the device it is given
+    /// (a temporary file beside `path`, open for writing). An exception from `produce` is passed
+    /// on after the temporary file is removed. Throws OutputError when the file cannot be created,
+    /// a write or the flush fails, or the rename does; `path` is then untouched. An existing
+    /// target that is not a regular file (a folder, a device such as /dev/null) is refused.
+    static void write(const QString& path, const std::function<void(QIODevice&)>& produce);
+    /// The same for bytes already in memory.
+    static void write(const QString& path, const QByteArray& bytes);
+
+    /// Throws OutputError when `output` is the same file as one of `inputs`: the same path, a
+    /// symbolic link to it or a hard link of it (device and inode compared). An output that
+    /// does not exist yet cannot be one of them.
+    static void refuseInputs(const QString& output, const QList<Input>& inputs);
+
+    /// Whether two paths name the same existing file, links resolved.
+    static bool sameFile(const QString& a, const QString& b);
+};
+
+} // namespace phmap
