@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace phmap::data {
@@ -120,12 +121,41 @@ void StatementTrace::record(TraceEntry entry)
     const QString path = qEnvironmentVariable("PHMAP_SQL_TRACE");
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        qWarning("Statement trace: cannot open the trace file: %s", qPrintable(file.errorString()));
+    appendToFile(path, toJsonLine(entry) + '\n');
+}
+
+void StatementTrace::appendToFile(const QString& path, const QByteArray& line)
+{
+    // After a failure the trace file is left alone for the rest of the process: one line on
+    // stderr says so, instead of one per statement or, worse, a trace silently cut short.
+    static QString failedPath;
+    if (path == failedPath)
         return;
+    QFile file(path);
+    QString reason;
+    // Unbuffered, so that nothing is left to be written after a failure is handled.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+    } else {
+        const qint64 before = file.size();
+        // A short write is how a full disk first shows; writing the rest gets the reason.
+        for (qint64 done = 0; done < line.size();) {
+            const qint64 n = file.write(line.constData() + done, line.size() - done);
+            if (n <= 0) {
+                reason = file.errorString();
+                // A cut record would break every reader of the trace: what was written is taken back.
+                file.resize(before);
+                break;
+            }
+            done += n;
+        }
     }
-    file.write(toJsonLine(entry) + '\n');
+    if (reason.isEmpty())
+        return;
+    failedPath = path;
+    const QByteArray message = "phmap: the statement trace " + QFile::encodeName(path) + " cannot be written ("
+                               + reason.toLocal8Bit() + "); statements are no longer traced\n";
+    std::fputs(message.constData(), stderr);
 }
 
 } // namespace phmap::data

@@ -35,9 +35,13 @@ public:
     static Sink setSink(Sink sink);
 
     /// Masks the record's secrets, hands it to the sink and appends it to the PHMAP_SQL_TRACE file
-    /// when that is set. A trace file that cannot be written is skipped with a warning: tracing
-    /// never breaks a statement.
+    /// when that is set. Tracing never breaks a statement: when the file cannot be opened or a
+    /// record cannot be written whole (a full disk), the partial record is taken back, one line on
+    /// stderr names the file and the reason, and that file is not written again in this process.
     static void record(TraceEntry entry);
+
+    /// Appends one record line to a trace file, as record() does.
+    static void appendToFile(const QString& path, const QByteArray& line);
 
     /// The record as one JSON line (no line break).
     static QByteArray toJsonLine(const TraceEntry& entry);

@@ -13,7 +13,12 @@
 #include <QTemporaryDir>
 #include "qt_print.h"
 
+#include "tests/support/file_size_limit.h"
+
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 using namespace phmap::data;
 using namespace phmap::data::testing;
@@ -144,12 +149,68 @@ TEST_F(TraceFixture, fileGetsOneJsonLinePerStatementWithoutAnySecret)
     EXPECT_TRUE(second[QStringLiteral("error")].toString().startsWith(QLatin1String("ORA-01979")));
 }
 
-TEST_F(TraceFixture, unwritableTraceFileDoesNotBreakTheStatement)
+// What a statement trace that cannot be written leaves: the statements run on, stderr has one
+// line naming the file and the reason, and the file holds only whole records.
+struct TraceFault {
+    const char* name;
+    const char* file;       // in the test's folder
+    const char* reason;
+    rlim_t sizeLimit = 0;   // a full disk after this many bytes
+};
+
+class TraceFaults : public TraceFixture, public ::testing::WithParamInterface<TraceFault> {};
+
+TEST_P(TraceFaults, shouldSayItOnceAndGoOnWithoutTheTrace)
 {
-    qputenv("PHMAP_SQL_TRACE", "/nonexistent-dir/trace.jsonl");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromUtf8(GetParam().file));
+    qputenv("PHMAP_SQL_TRACE", QFile::encodeName(path));
     connection.open();
-    EXPECT_NO_THROW(connection.execute(QStringLiteral("select 1 from dual"), {}));
-    EXPECT_EQ(entries.size(), 1);
+    const QString statement = QStringLiteral("select 1 from dual -- ") + QString(300, u'x');
+
+    // stderr into a pipe for the length of the statements: a pipe is not subject to the limit.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int savedStderr = ::dup(2);
+    ::dup2(pipeEnds[1], 2);
+    {
+        std::optional<phmap::faults::FileSizeLimit> limit;
+        if (GetParam().sizeLimit)
+            limit.emplace(GetParam().sizeLimit);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_NO_THROW(connection.execute(statement, {}));
+        if (limit && !limit->available()) {
+            ::dup2(savedStderr, 2);
+            GTEST_SKIP() << "the file-size limit (RLIMIT_FSIZE) cannot be set here";
+        }
+    }
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    ::close(pipeEnds[1]);
+    QFile reader;
+    ASSERT_TRUE(reader.open(pipeEnds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    const QString errors = QString::fromLocal8Bit(reader.readAll());
+
+    EXPECT_EQ(entries.size(), 20);
+    EXPECT_EQ(errors.toStdString(),
+              QStringLiteral("phmap: the statement trace %1 cannot be written (%2); statements are no longer traced\n")
+                  .arg(path, QString::fromUtf8(GetParam().reason))
+                  .toStdString());
+    QFile trace(path);
+    if (trace.open(QIODevice::ReadOnly)) {
+        const QByteArray all = trace.readAll();
+        EXPECT_TRUE(all.isEmpty() || all.endsWith('\n'));
+        for (const QByteArray& line : all.split('\n'))
+            EXPECT_TRUE(line.isEmpty() || QJsonDocument::fromJson(line).isObject()) << line.constData();
+        EXPECT_GT(all.count('\n'), 0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , TraceFaults,
+    ::testing::Values(TraceFault{"fullDisk", "trace.jsonl", "File too large", 2000},
+                      TraceFault{"missingFolder", "no/trace.jsonl", "No such file or directory"}),
+    [](const ::testing::TestParamInfo<TraceFault>& info) { return std::string(info.param.name); });
 
 } // namespace
