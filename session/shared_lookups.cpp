@@ -5,7 +5,6 @@
 #include "session/bitmap_file.h"
 #include "session/global_library.h"
 
-#include <exception>
 #include <memory>
 
 namespace phmap {
@@ -32,21 +31,17 @@ DateTimeValue DataHoraServidor()
 
 std::optional<QImage> LogotipoEmpresa()
 {
-    try {
-        const auto query = std::make_unique<data::Query>(&mainConnection());
-        query->addLine(QStringLiteral("SELECT LOGOTIPO FROM ZUNTA_FIS.EMPRESA"));
-        query->addLine(QStringLiteral(" WHERE CODIGO_EMPRESA = ZUNTA.PKG_ZUNTA.GET_EMPRESA"));
-        query->open();
-        if (query->isEmpty())
-            return std::nullopt;
-        const data::Field& logo = query->fieldByName(QStringLiteral("LOGOTIPO"));
-        if (logo.isNull())
-            return std::nullopt;
-        return readBitmapFile(logo.asBytes());
-    } catch (const std::exception&) {
-        // A missing logo must never stop a report from printing.
+    const auto query = std::make_unique<data::Query>(&mainConnection());
+    query->addLine(QStringLiteral("SELECT LOGOTIPO FROM ZUNTA_FIS.EMPRESA"));
+    query->addLine(QStringLiteral(" WHERE CODIGO_EMPRESA = ZUNTA.PKG_ZUNTA.GET_EMPRESA"));
+    query->open();
+    if (query->isEmpty())
         return std::nullopt;
-    }
+    const data::Field& logo = query->fieldByName(QStringLiteral("LOGOTIPO"));
+    if (logo.isNull())
+        return std::nullopt;
+    // The bytes are the company's to fill; anything that is not a sound bitmap is no logo.
+    return readBitmapFile(logo.asBytes());
 }
 
 } // namespace phmap

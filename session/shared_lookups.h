@@ -14,9 +14,9 @@ namespace phmap {
 /// correction. Throws the database's error, or phmap::Error when there is no session module.
 DateTimeValue DataHoraServidor();
 
-/// The current company's logo, a new image the caller owns. No row, a null LOGOTIPO, content that
-/// is not a sound bitmap file, and any failure (database errors included) give std::nullopt:
-/// the report then prints without a logo, so nothing is raised.
+/// The current company's logo, a new image the caller owns. No row, a null LOGOTIPO and content
+/// that is not a sound bitmap file give std::nullopt: the report then prints without a logo.
+/// A failing statement (the server's error, a lost connection) is raised like any other's.
 std::optional<QImage> LogotipoEmpresa();
 
 } // namespace phmap

@@ -460,13 +460,11 @@ void PhMapReport::ppRelatorioBeforePrint()
     report::Image& image = *d->ppImage1;
     if (!image.isVisible() || image.tag() != 0)
         return;
+    // A failing lookup is an error like any other statement's and ends the run; the logo is
+    // then tried again by the next run. Only a logo that is not a picture counts as no logo, and
+    // that is settled for the life of the report.
+    image.setPicture(d->logoSource ? d->logoSource() : QImage());
     image.setTag(1);
-    try {
-        image.setPicture(d->logoSource ? d->logoSource() : QImage());
-    } catch (...) {
-        // A logo that cannot be read leaves the area empty; the report is printed without it.
-        image.setPicture(QImage());
-    }
 }
 
 void PhMapReport::ppHeaderBand1BeforePrint()

@@ -52,7 +52,7 @@ public:
 
     /// Where ppRelatorioBeforePrint takes the logo from; by default LogotipoEmpresa on the session
     /// module. Asked at most once in the life of this report (the first run in which the logo is
-    /// visible); failures leave the logo empty.
+    /// visible) that succeeds; its failures end the run.
     void setLogoSource(LogoSource source);
 
 private:

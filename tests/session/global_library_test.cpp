@@ -175,23 +175,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LogoCase{"noCompanyRow", "99"}, LogoCase{"nullLogo", "15"}, LogoCase{"pngPicture", "14"}),
     [](const ::testing::TestParamInfo<LogoCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GlobalLibraryTest, aFailingLogoStatementGivesNoLogo)
+TEST_F(GlobalLibraryTest, aFailingLogoStatementRaisesTheServersError)
 {
     fill("12");
     connection().open();
+    // The connection lost in the middle of the lookup: an error, not "no logo".
     standin::Database::failStatement(database.path(), 1);
-    std::optional<QImage> logo;
-    EXPECT_NO_THROW(logo = LogotipoEmpresa());
-    EXPECT_FALSE(logo.has_value());
+    try {
+        LogotipoEmpresa();
+        ADD_FAILURE() << "the failing statement was swallowed";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), 3113);
+    }
     // The fault is spent: the next reading finds the logo again.
     EXPECT_TRUE(LogotipoEmpresa().has_value());
 }
 
-TEST_F(GlobalLibraryTest, noLogoWithoutASession)
+TEST_F(GlobalLibraryTest, theLogoLookupWithoutASessionRaises)
 {
-    EXPECT_FALSE(LogotipoEmpresa().has_value());
     Global_Library = nullptr;
-    EXPECT_FALSE(LogotipoEmpresa().has_value());
+    EXPECT_THROW(LogotipoEmpresa(), Error);
 }
 
 TEST_F(GlobalLibraryTest, readsTheServerClockToTheSecond)

@@ -2,6 +2,7 @@
 // cases that matter to the quality staff (which carcasses are listed and counted, how statuses are
 // printed and coloured, what a chamber spread over openings and pages shows, the footer and the
 // signature lines), and which statements a run sends with which binds.
+#include "platform/base/error.h"
 #include "platform/data/statement_trace.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
@@ -500,7 +501,7 @@ TEST(PhMapReport, shouldPrintTheCompanysStoredLogoByDefault)
     EXPECT_EQ(images, 1);
 }
 
-TEST(PhMapReport, shouldPrintWithoutALogoWhenLoadingItFailsAndNotTryAgain)
+TEST(PhMapReport, shouldEndTheRunWhenTheLogoLookupFailsAndTryAgainNextRun)
 {
     MapFixture f;
     oneChamber(f);
@@ -508,15 +509,16 @@ TEST(PhMapReport, shouldPrintWithoutALogoWhenLoadingItFailsAndNotTryAgain)
     f.connect();
     int calls = 0;
     f.report().setLogoSource([&]() -> QImage {
-        ++calls;
-        throw std::runtime_error("logo lookup failed");
+        if (++calls == 1)
+            throw phmap::DatabaseError(3113, QStringLiteral("end-of-file on communication channel"));
+        return QImage();  // no logo stored: the report prints without one
     });
-    for (int run = 0; run < 2; ++run) {
-        const Document& doc = f.run();
-        for (const PageItem& item : doc.page(0).items)
-            EXPECT_NE(item.kind, ItemKind::Image);
-    }
-    EXPECT_EQ(calls, 1);
+    EXPECT_THROW(f.run(), phmap::DatabaseError);
+    const Document& doc = f.run();
+    for (const PageItem& item : doc.page(0).items)
+        EXPECT_NE(item.kind, ItemKind::Image);
+    f.run();
+    EXPECT_EQ(calls, 2);
 }
 
 // Which of the report's statements a trace record is, by its text as sent.
