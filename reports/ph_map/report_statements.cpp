@@ -103,7 +103,7 @@ const QStringList& ReportStatements::relatorio()
         u"             DECODE(H.MATURACAO,1,'MATURAÇÃO','SEM MATURAÇÃO') DESC_MATURACA,"_s,
         u"             DECODE(:SITUACAO,0,'Conforme',DECODE(:SITUACAO,1,'Não Conforme','Todas')) SITUACAO_FILTRO,"_s,
         u"             P.OBSERVACAO_CHECAGEM_PH,"_s,
-        u"             (COUNT(*) OVER(PARTITION BY C.DESCRICAO ORDER BY C.DESCRICAO)) TOTAL_CABECAS_CAMARA"_s,
+        u"             (COUNT(*) OVER(PARTITION BY C.ID_CAMARA ORDER BY C.DESCRICAO)) TOTAL_CABECAS_CAMARA"_s,
         u"        FROM ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA H,"_s,
         u"             ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,"_s,
         u"             ZUNTA_PEC.REGISTRO_ABATE R,"_s,

@@ -153,8 +153,10 @@ TEST_F(ReportQueriesTest, masterListsEachOpeningOnceWithItsHeading)
     ASSERT_EQ(r.columns.size(), 24);
     EXPECT_EQ(rowsAsText(r, {"ID_HISTORICO_ABERTURA_CAMARA", "DESCRICAO_CAMARA", "TOTAL_HORAS", "DESC_MATURACA", "NOME_ENTIDADE",
                              "TOTAL_CABECAS_CAMARA", "SITUACAO_FILTRO", "USUARIO"}),
-              (QStringList{"500|1 - RESFRIAMENTO|26:30|SEM MATURAÇÃO|JOÃO|8|Todas|ZUNTA",
-                           "501|2 - RESFRIAMENTO|48:00|MATURAÇÃO|<null>|8|Todas|ZUNTA"}));
+              // Chambers 200 and 201 share the description RESFRIAMENTO; each counts its own half
+              // carcasses (6 and 2), not the 8 of both.
+              (QStringList{"500|1 - RESFRIAMENTO|26:30|SEM MATURAÇÃO|JOÃO|6|Todas|ZUNTA",
+                           "501|2 - RESFRIAMENTO|48:00|MATURAÇÃO|<null>|2|Todas|ZUNTA"}));
     EXPECT_EQ(column(r, "SIF").first(), QStringLiteral("Serviço de Inspeção Federal - SIF L - Local L"));
     EXPECT_EQ(column(r, "OBSERVACAO_CHECAGEM_PH").first(), QStringLiteral("Observação pH"));
     EXPECT_EQ(column(r, "DATA_ABERTURA_CAMARA").first(), QStringLiteral("2025-03-04 20:30:00"));
