@@ -12,6 +12,16 @@ namespace phmap {
 
 QPointer<TF_RMapaRegistroPHV12> F_RMapaRegistroPHV12;
 
+namespace {
+LocalClock& localClockOverride()
+{
+    static LocalClock clock;
+    return clock;
+}
+} // namespace
+
+void setLocalClock(LocalClock clock) { localClockOverride() = std::move(clock); }
+
 const QString ClockWarningText = QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
 
 bool clocksAgree(DateTimeValue server, DateTimeValue local)
@@ -22,10 +32,11 @@ bool clocksAgree(DateTimeValue server, DateTimeValue local)
     return std::fabs(difference) <= Tolerance;
 }
 
-void ShowScreen(std::unique_ptr<TF_RMapaRegistroPHV12> screen, bool modal, const LocalClock& localClock)
+void ShowScreen(std::unique_ptr<TF_RMapaRegistroPHV12> screen, bool modal)
 {
     Q_ASSERT(screen);
     const DateTimeValue server = DataHoraServidor();
+    const LocalClock& localClock = localClockOverride();
     const DateTimeValue local = localClock ? localClock() : toDateTimeValue(QDateTime::currentDateTime());
 
     if (!modal) {

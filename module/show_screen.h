@@ -30,11 +30,16 @@ extern const QString ClockWarningText;
 /// two day numbers carry.
 bool clocksAgree(DateTimeValue server, DateTimeValue local);
 
-/// Where ShowScreen reads the local clock: the workstation's, unless a test says otherwise.
+/// Where ShowScreen reads the local clock: the workstation's, unless a test sets another. The
+/// clock check compares to the millisecond, so a test that wants the exact boundary must pin
+/// this clock as well as the server's.
 using LocalClock = std::function<DateTimeValue()>;
+/// Replaces the local clock for every later ShowScreen; an empty function restores the
+/// workstation's.
+void setLocalClock(LocalClock clock);
 
 /// Shows `screen` as described above. Takes ownership in both modes.
-void ShowScreen(std::unique_ptr<TF_RMapaRegistroPHV12> screen, bool modal, const LocalClock& localClock = {});
+void ShowScreen(std::unique_ptr<TF_RMapaRegistroPHV12> screen, bool modal);
 
 /// Ex_F_RMapaRegistroPHV12's work: a new screen on Global_Library's main connection, shown by
 /// ShowScreen. The module must have been started.

@@ -1,6 +1,8 @@
 // The entry points in process against the embedded server: the parameter block as the host
-// writes it, the company it selects, the company switch and the take-down.
+// writes it, the company it selects, the company switch, the clock check of a modal screen and
+// the take-down.
 #include "module/module_api.h"
+#include "module/show_screen.h"
 #include "platform/base/error.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
@@ -9,8 +11,13 @@
 #include "session/shared_lookups.h"
 #include "tests/session/standin_database.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace phmap;
 
@@ -108,6 +115,80 @@ TEST_F(ModuleSessionTest, aFailingCompanySwitchRaisesTheServersError)
     }
     EXPECT_EQ(currentCompany(), 12.0);
 }
+
+// The clock check of a modal call, with both clocks pinned: the server's SYSDATE and the local
+// clock the module reads. The boundary is exact to the second on either side.
+struct ClockCase {
+    const char* name;
+    QDateTime server;
+    qint64 localMinusServerSeconds;
+    bool opens;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+class ModalClockCheckTest : public ModuleSessionTest, public ::testing::WithParamInterface<ClockCase> {
+protected:
+    void TearDown() override
+    {
+        setLocalClock({});
+        ModuleSessionTest::TearDown();
+    }
+};
+
+TEST_P(ModalClockCheckTest, opensTheScreenOnlyWithinThreeHoursBothEndsIncluded)
+{
+    const ClockCase& c = GetParam();
+    connect(database.block("DEFAULT COMPANY=12"));
+    standin::Database::pinClock(database.path(), c.server);
+    const QDateTime local = c.server.addSecs(c.localMinusServerSeconds);
+    setLocalClock([local] { return toDateTimeValue(local); });
+
+    // Whatever the call shows modally is closed as a person would: the screen with "&Sair", the
+    // warning with its OK button.
+    QString shown, warning;
+    int warningButtons = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        shown = modal->objectName();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            warning = box->text();
+            warningButtons = int(box->buttons().size());
+            box->button(QMessageBox::Ok)->click();
+        } else if (auto* sair = modal->findChild<QAbstractButton*>(QStringLiteral("B_Sair"))) {
+            sair->click();
+        } else {
+            modal->close();
+        }
+    });
+    closer.start(10);
+
+    module::exFRMapaRegistroPHV12(0, true);
+    if (c.opens) {
+        EXPECT_EQ(shown.toStdString(), "TF_RMapaRegistroPHV12");
+    } else {
+        EXPECT_EQ(shown.toStdString(), "ClockWarning");
+        EXPECT_EQ(warning.toStdString(), "Data/hora do servidor é muito diferente do computador local.");
+        EXPECT_EQ(warningButtons, 1);
+    }
+    EXPECT_TRUE(F_RMapaRegistroPHV12.isNull()) << "the modal screen outlived the call";
+}
+
+const QDateTime Afternoon(QDate(2025, 3, 3), QTime(14, 5, 30));
+constexpr qint64 ThreeHours = 3 * 3600;
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, ModalClockCheckTest,
+    ::testing::Values(ClockCase{"localExactlyThreeHoursAhead", Afternoon, ThreeHours, true},
+                      ClockCase{"localThreeHoursAndOneSecondAhead", Afternoon, ThreeHours + 1, false},
+                      ClockCase{"localExactlyThreeHoursBehind", Afternoon, -ThreeHours, true},
+                      ClockCase{"localThreeHoursAndOneSecondBehind", Afternoon, -ThreeHours - 1, false},
+                      ClockCase{"localExactlyThreeHoursAheadPastMidnight", QDateTime(QDate(2025, 3, 3), QTime(22, 30)),
+                                ThreeHours, true}),
+    [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ModuleSessionTest, libExitClosesTheSessionOnceAndASecondCallChangesNothing)
 {
