@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <ostream>
 
 namespace phmap {
 namespace {
@@ -82,13 +83,27 @@ struct Totals {
 
 // Reads the texts between "Quantidade" and the remark: pairs of status and quantity (a status that
 // prints nothing leaves only its quantity), then the sum.
+// A report that lost the table, the remark or the sum fails the calling test, not the program.
 Totals totals(const QStringList& texts, int chamber = 0)
 {
     qsizetype at = -1;
-    for (int i = 0; i <= chamber; ++i)
+    for (int i = 0; i <= chamber; ++i) {
         at = texts.indexOf(QStringLiteral("Quantidade"), at + 1);
+        if (at < 0) {
+            ADD_FAILURE() << "no totals table for chamber " << chamber + 1;
+            return {};
+        }
+    }
     const qsizetype end = texts.indexOf(Remark, at);
+    if (end < 0) {
+        ADD_FAILURE() << "no pH-check remark after the totals table of chamber " << chamber + 1;
+        return {};
+    }
     QStringList cells = texts.mid(at + 1, end - at - 1);
+    if (cells.isEmpty()) {
+        ADD_FAILURE() << "the totals table of chamber " << chamber + 1 << " prints no sum";
+        return {};
+    }
     Totals t;
     t.sum = cells.takeLast();
     static const QRegularExpression number(QStringLiteral("^\\d+$"));
@@ -293,6 +308,55 @@ TEST(PhMapReport, shouldRepeatTheGroupHeaderOnAContinuationPage)
     }
 }
 
+// The page (0-based) of the item line whose sequence cell reads `seq`, or -1.
+int pageOfItem(const Document& doc, const QString& seq)
+{
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const PageItem& item : doc.page(p).items)
+            if (item.kind == ItemKind::Text && item.text == seq)
+                return p;
+    return -1;
+}
+
+// A chamber opening's items block placed after another one of 40 items, which leaves room on
+// the first page for about 28 lines in each of the three columns; a fresh page holds about 70.
+struct ItemsBlockCase {
+    const char* name;
+    int items;          ///< of the second opening
+    int firstItemPage;  ///< where its block starts (0-based)
+    int lastItemPage;   ///< and where it ends
+};
+
+void PrintTo(const ItemsBlockCase& c, std::ostream* os) { *os << c.name; }
+
+class PhMapItemsBlockPaging : public testing::TestWithParam<ItemsBlockCase> {};
+
+TEST_P(PhMapItemsBlockPaging, shouldMoveABlockThatFitsOnAPageButNotInTheSpaceLeft)
+{
+    const ItemsBlockCase& c = GetParam();
+    MapFixture f;
+    oneChamber(f); // opening 50
+    f.addOpening(51, 1, 0, QTime(19, 0));
+    for (int i = 0; i < 40; ++i)
+        f.addItem(i + 1, 50, 1000, 1000 + i, 1, 5.6, QStringLiteral("EX"));
+    for (int i = 0; i < c.items; ++i)
+        f.addItem(100 + i, 51, 1000, 2000 + i, 1, 5.6, QStringLiteral("EX"));
+    const Document& doc = f.run();
+
+    EXPECT_EQ(pageOfItem(doc, QStringLiteral("1000-A")), 0);
+    EXPECT_EQ(pageOfItem(doc, QStringLiteral("1039-A")), 0) << "the first block stays whole on the first page";
+    EXPECT_EQ(pageOfItem(doc, QStringLiteral("2000-A")), c.firstItemPage) << "first item of the second block";
+    EXPECT_EQ(pageOfItem(doc, QStringLiteral("%1-A").arg(2000 + c.items - 1)), c.lastItemPage)
+        << "last item of the second block";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PhMapItemsBlockPaging,
+    testing::Values(ItemsBlockCase{"fitsInTheSpaceLeft", 60, 0, 0},
+                    ItemsBlockCase{"fitsOnlyOnAFreshPage", 120, 1, 1},
+                    ItemsBlockCase{"tallerThanAPageStartsInTheSpaceLeft", 250, 0, 1}),
+    [](const testing::TestParamInfo<ItemsBlockCase>& info) { return std::string(info.param.name); });
+
 TEST(PhMapReport, shouldLeaveOutTheLegendWhenNoDestinationHasAClassification)
 {
     MapFixture f;
@@ -330,6 +394,8 @@ struct StatusColourCase {
     bool whiteOnRed;
 };
 
+void PrintTo(const StatusColourCase& c, std::ostream* os) { *os << c.name; }
+
 class PhMapStatusColour : public testing::TestWithParam<StatusColourCase> {};
 
 TEST_P(PhMapStatusColour, shouldColourOnlyOmWhiteOnRed)
@@ -344,8 +410,10 @@ TEST_P(PhMapStatusColour, shouldColourOnlyOmWhiteOnRed)
     ASSERT_TRUE(line.has_value());
     EXPECT_EQ(line->status, QString::fromLatin1(GetParam().printed));
     EXPECT_EQ(line->statusFill, GetParam().whiteOnRed ? qRgb(255, 0, 0) : qRgb(255, 255, 255));
-    if (line->statusColour)
+    if (*GetParam().printed) {
+        ASSERT_TRUE(line->statusColour.has_value()) << "no status text drawn";
         EXPECT_EQ(*line->statusColour, GetParam().whiteOnRed ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
