@@ -54,7 +54,7 @@ struct ScreenState {
     QString title;
     QSize size;
     QDate date;
-    bool dateEmpty = false;
+    QString dateText;
     bool todas = false;
     bool procedencia = false;
     bool destinationListShown = true;
@@ -68,7 +68,7 @@ struct ScreenState {
         s.size = screen->size();
         auto* date = control<QDateEdit>(screen, QStringLiteral("cxDateEditDataAbate"));
         s.date = date->date();
-        s.dateEmpty = date->text().trimmed().isEmpty();
+        s.dateText = date->text();
         s.todas = control<QRadioButton>(screen, QStringLiteral("rgSituacaoItem2"))->isChecked();
         s.procedencia = control<QRadioButton>(screen, QStringLiteral("rdgProcedencia"))->isChecked();
         s.destinationListShown = control<QComboBox>(screen, QStringLiteral("cmbDestino"))->isVisible();
@@ -83,7 +83,7 @@ void expectDefaults(const ScreenState& s, const QString& firstLine)
     EXPECT_EQ(s.title, QStringLiteral("Mapa Registro de pH - V12"));
     EXPECT_EQ(s.size, QSize(560, 329));
     EXPECT_EQ(s.date, QDate::currentDate());
-    EXPECT_FALSE(s.dateEmpty);
+    EXPECT_EQ(s.dateText.toStdString(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString());
     EXPECT_TRUE(s.todas);
     EXPECT_TRUE(s.procedencia);
     EXPECT_FALSE(s.destinationListShown);
@@ -115,8 +115,6 @@ TEST_F(SelectionScreenTest, opensWithTheDefaultsInTabOrder)
     EXPECT_EQ(control<QGroupBox>(screen, QStringLiteral("rgSituacao"))->title(), QStringLiteral("Situação"));
     EXPECT_EQ(control<QLabel>(screen, QStringLiteral("Label1"))->text(), QStringLiteral("Linha Produção"));
     EXPECT_EQ(control<QLabel>(screen, QStringLiteral("Label2"))->text(), QStringLiteral("Data do Abate"));
-    EXPECT_EQ(control<QDateEdit>(screen, QStringLiteral("cxDateEditDataAbate"))->text(),
-              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 
     const QStringList expected = {QStringLiteral("DBLookupComboBoxLinha"), QStringLiteral("cxDateEditDataAbate"),
                                   QStringLiteral("rdgProcedencia"),        QStringLiteral("rdgDestino"),

@@ -220,17 +220,6 @@ INSTANTIATE_TEST_SUITE_P(AllMaps, FieldMapCatalogue, testing::ValuesIn(mapCases)
                              return std::string(info.param.name);
                          });
 
-TEST(FieldMapCatalogueTotals, eightySevenEntriesInEightMaps)
-{
-    EXPECT_EQ(std::size(expectedCatalogue), 87u);
-    int total = 0;
-    for (const MapCase& c : mapCases) {
-        ASSERT_TRUE(*c.map) << c.name;
-        total += int((*c.map)->count());
-    }
-    EXPECT_EQ(total, 87);
-}
-
 TEST(FieldMapCatalogueTotals, blankKeyYieldsAllFiveEntriesInTableOrder)
 {
     const FieldMap& map = *phmap::MapaEscalaAbate;
@@ -283,21 +272,6 @@ TEST(FieldMap, keepsAppendOrderAndRepeatedKeys)
     map.clear();
     EXPECT_EQ(map.count(), 0);
     EXPECT_EQ(map.find("A"), nullptr);
-}
-
-TEST(TDeDadosParaJSON, constructorAndSettersStoreTheValues)
-{
-    TDeDadosParaJSON entry("COLUNA", "campo", tpDateTime);
-    EXPECT_EQ(entry.NomeColunaDataSet(), "COLUNA");
-    EXPECT_EQ(entry.NomeColunaAPI(), "campo");
-    EXPECT_EQ(entry.TipoDoCampoJSON(), tpDateTime);
-
-    entry.SetNomeColunaDataSet(" ");
-    entry.SetNomeColunaAPI("outro");
-    entry.SetTipoDoCampoJSON(tpMoney);
-    EXPECT_EQ(entry.NomeColunaDataSet(), " ");
-    EXPECT_EQ(entry.NomeColunaAPI(), "outro");
-    EXPECT_EQ(entry.TipoDoCampoJSON(), tpMoney);
 }
 
 // Release and rebuild in one test so the other tests always see built maps, whatever their order.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -209,7 +210,30 @@ TEST_F(SmallReport, shouldKeepTheOldFileWhenPrintingToAFileIsCancelled)
 
 TEST(ReportOutputFile, shouldOfferReportPdfInTheDocumentsFolder)
 {
-    EXPECT_TRUE(ReportOutput::defaultPrintFileName().endsWith(QStringLiteral("/Report.pdf")));
+    // A home whose documents folder has a name of its own, as on a Portuguese desktop, so that
+    // neither the home folder nor a guessed "Documents" passes for it.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".config")));
+    QFile dirs(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n");
+    dirs.close();
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString offered = ReportOutput::defaultPrintFileName();
+
+    qputenv("HOME", savedHome);
+    if (hadConfig)
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(documents.toStdString(), home.filePath(QStringLiteral("Documentos")).toStdString());
+    EXPECT_EQ(offered.toStdString(), (documents + QStringLiteral("/Report.pdf")).toStdString());
 }
 
 } // namespace
