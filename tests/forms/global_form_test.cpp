@@ -13,7 +13,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace phmap;
 using data::ProviderFlag;
@@ -54,58 +56,92 @@ protected:
 
 } // namespace
 
-TEST_F(EnterRuleScreen, enterMovesToTheNextControlAndIsSwallowed)
+namespace {
+
+// Enter outside a grid: the focus moves as Tab would move it, and the control never sees the key.
+struct FocusMoveCase {
+    const char* name;
+    int from;  ///< 0, 1, 2 for the three edits; -1 for no focused control
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool gridEnabled;
+    int to;
+};
+
+void PrintTo(const FocusMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class EnterRuleFocusMove : public EnterRuleScreen, public ::testing::WithParamInterface<FocusMoveCase> {};
+
+} // namespace
+
+TEST_P(EnterRuleFocusMove, enterMovesTheFocusToTheNextControlAndIsSwallowed)
 {
-    first->setFocus();
-    QSignalSpy returned(first, &QLineEdit::returnPressed);
-    QTest::keyClick(first, Qt::Key_Return);
-    EXPECT_TRUE(second->hasFocus());
-    EXPECT_EQ(returned.count(), 0);
-    QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(third->hasFocus());
+    const FocusMoveCase& c = GetParam();
+    grid->setEnabled(c.gridEnabled);
+    QLineEdit* const edits[] = {first, second, third};
+    QWidget* target = &form;
+    if (c.from >= 0) {
+        target = edits[c.from];
+        target->setFocus();
+    } else {
+        form.setFocus();
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    }
+    QSignalSpy returned(edits[std::max(c.from, 0)], &QLineEdit::returnPressed);
+    QTest::keyClick(target, c.key, c.modifiers);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_TRUE(edits[c.to]->hasFocus()) << "focus on " << (focused ? focused->metaObject()->className() : "nothing");
+    EXPECT_EQ(returned.count(), 0) << "the control received the Enter";
 }
 
-TEST_F(EnterRuleScreen, enterInTheLastControlWrapsToTheFirst)
-{
-    grid->setEnabled(false);
-    third->setFocus();
-    QTest::keyClick(third, Qt::Key_Return);
-    EXPECT_TRUE(first->hasFocus());
-}
+INSTANTIATE_TEST_SUITE_P(
+    , EnterRuleFocusMove,
+    ::testing::Values(FocusMoveCase{"returnToTheNext", 0, Qt::Key_Return, {}, true, 1},
+                      FocusMoveCase{"keypadEnterToTheNext", 1, Qt::Key_Enter, Qt::KeypadModifier, true, 2},
+                      FocusMoveCase{"lastControlWrapsToTheFirst", 2, Qt::Key_Return, {}, false, 0},
+                      FocusMoveCase{"noFocusedControlFocusesTheFirst", -1, Qt::Key_Return, {}, true, 0}),
+    [](const ::testing::TestParamInfo<FocusMoveCase>& info) { return std::string(info.param.name); });
 
-TEST_F(EnterRuleScreen, enterWithNoFocusedControlFocusesTheFirst)
-{
-    form.setFocus();
-    if (QWidget* f = QApplication::focusWidget())
-        f->clearFocus();
-    ASSERT_EQ(QApplication::focusWidget(), nullptr);
-    QTest::keyClick(&form, Qt::Key_Return);
-    EXPECT_TRUE(first->hasFocus());
-}
+namespace {
 
-TEST_F(EnterRuleScreen, enterInTheGridMovesToTheNextColumnOnTheSameRow)
+// Enter in a grid: the next column on the same row, back to the first after the last; the grid
+// keeps the focus and receives the Enter as well.
+struct GridEnterCase {
+    const char* name;
+    int columns;
+    int fromColumn;
+    int toColumn;
+};
+
+void PrintTo(const GridEnterCase& c, std::ostream* os) { *os << c.name; }
+
+class EnterRuleGrid : public EnterRuleScreen, public ::testing::WithParamInterface<GridEnterCase> {};
+
+} // namespace
+
+TEST_P(EnterRuleGrid, enterMovesToTheNextColumnOnTheSameRow)
 {
+    const GridEnterCase& c = GetParam();
+    model.setColumnCount(c.columns);
     grid->setFocus();
-    grid->setCurrentIndex(model.index(2, 1));
+    grid->setCurrentIndex(model.index(2, c.fromColumn));
     QSignalSpy activated(grid, &QTableView::activated);
 
     QTest::keyClick(grid, Qt::Key_Return);
-    EXPECT_EQ(grid->currentIndex(), model.index(2, 2));
-    QTest::keyClick(grid, Qt::Key_Return);
-    EXPECT_EQ(grid->currentIndex(), model.index(2, 0));
+    EXPECT_EQ(grid->currentIndex(), model.index(2, c.toColumn));
     EXPECT_TRUE(grid->hasFocus());
-    // The grid received both Enters as well.
-    EXPECT_EQ(activated.count(), 2);
+    EXPECT_EQ(activated.count(), 1);
 }
 
-TEST_F(EnterRuleScreen, enterInASingleColumnGridStaysOnThatColumn)
-{
-    model.setColumnCount(1);
-    grid->setFocus();
-    grid->setCurrentIndex(model.index(1, 0));
-    QTest::keyClick(grid, Qt::Key_Return);
-    EXPECT_EQ(grid->currentIndex(), model.index(1, 0));
-}
+INSTANTIATE_TEST_SUITE_P(
+    , EnterRuleGrid,
+    ::testing::Values(GridEnterCase{"firstColumnToTheSecond", 3, 0, 1},
+                      GridEnterCase{"middleColumnToTheLast", 3, 1, 2},
+                      GridEnterCase{"lastColumnWrapsToTheFirst", 3, 2, 0},
+                      GridEnterCase{"singleColumnStays", 1, 0, 0}),
+    [](const ::testing::TestParamInfo<GridEnterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnterRuleScreen, otherKeysAreUntouched)
 {
