@@ -71,6 +71,11 @@ std::unique_ptr<OracleBackend> OracleBackend::logOn(const QString& serverName, c
                                                     const QString& password)
 {
     if (!isDriverAvailable()) {
+        // Without a server name there was nothing to reach: blaming the driver would send the
+        // user after the wrong fault.
+        if (serverName.trimmed().isEmpty())
+            throw Error(QStringLiteral("No database server is named: the server name (SERVER NAME of the connection "
+                                       "parameter block) is empty"));
         throw Error(QStringLiteral("The Oracle database driver (Qt SQL plugin QOCI) is not installed, so the "
                                    "server '%1' cannot be reached. Install the QOCI plugin built against the "
                                    "Oracle client, or use the embedded server with a server name of the form "

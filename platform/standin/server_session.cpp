@@ -53,6 +53,17 @@ void ServerSession::fail(int rc)
         throw DatabaseError(1400, QStringLiteral("cannot insert NULL (%1)").arg(message.section(u':', 1).trimmed()));
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         throw DatabaseError(54, QStringLiteral("resource busy"));
+    // The file itself failing is not an internal error of the server: the user must learn which
+    // file and what happened to it. Every table a statement names was checked against the catalog
+    // read at logon, so SQLite missing one means the file changed under the session.
+    const int primary = sqlite3_errcode(m_state.db) & 0xff;
+    const QString file = QString::fromUtf8(sqlite3_db_filename(m_state.db, "main"));
+    static const QLatin1String missingTable("no such table: ");
+    const bool catalogTableMissing = message.startsWith(missingTable) && m_catalog.find(message.mid(missingTable.size()).trimmed());
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || catalogTableMissing)
+        throw DatabaseError(1578, QStringLiteral("database file %1 is damaged: %2").arg(file, message));
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL)
+        throw DatabaseError(1115, QStringLiteral("IO error on database file %1: %2").arg(file, message));
     throw DatabaseError(600, QStringLiteral("internal error code, arguments: [%1]").arg(message));
 }
 

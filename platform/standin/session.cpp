@@ -16,8 +16,12 @@ std::unique_ptr<Session> Session::open(const QString& path, const QString& user,
     auto file = SqliteFile::open(path, SqliteFile::Mode::Existing);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(file->handle(), "SELECT SALT, HASH, ITERATIONS FROM \"STANDIN$USER\" WHERE NAME = ?1", -1, &st,
-                           nullptr) != SQLITE_OK)
-        throw Error(QStringLiteral("%1 is not a database of the embedded server").arg(path));
+                           nullptr) != SQLITE_OK) {
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(file->handle()));
+        if ((sqlite3_errcode(file->handle()) & 0xff) == SQLITE_CORRUPT)
+            throw Error(QStringLiteral("database file %1 is damaged: %2").arg(path, reason));
+        throw Error(QStringLiteral("%1 is not a database of the embedded server (%2)").arg(path, reason));
+    }
     if (password.isEmpty()) {
         sqlite3_finalize(st);
         throw DatabaseError(1005, QStringLiteral("null password given; logon denied"));

@@ -21,8 +21,12 @@ std::unique_ptr<SqliteFile> SqliteFile::open(const QString& path, Mode mode)
     static const int memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     Q_UNUSED(memoryStatistics);
     const QFileInfo info(path);
-    if (mode == Mode::Existing && !info.isFile())
+    if (mode == Mode::Existing && !info.exists())
         throw Error(QStringLiteral("database file %1 does not exist").arg(path));
+    if (mode == Mode::Existing && info.isDir())
+        throw Error(QStringLiteral("%1 is a folder, not a database file").arg(path));
+    if (mode == Mode::Existing && !info.isFile())
+        throw Error(QStringLiteral("%1 is not a database file: it is a device or another special file").arg(path));
     if (mode == Mode::CreateNew && info.exists())
         throw Error(QStringLiteral("database file %1 already exists; it is not overwritten").arg(path));
 
@@ -79,7 +83,15 @@ void SqliteFile::exec(const QString& sql)
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "unknown error");
         sqlite3_free(error);
-        throw Error(QStringLiteral("database file: %1").arg(message));
+        const QString path = QString::fromUtf8(sqlite3_db_filename(m_db, "main"));
+        switch (sqlite3_errcode(m_db) & 0xff) {
+        case SQLITE_NOTADB:
+            throw Error(QStringLiteral("%1 is not a database of the embedded server (%2)").arg(path, message));
+        case SQLITE_CORRUPT:
+            throw Error(QStringLiteral("database file %1 is damaged: %2").arg(path, message));
+        default:
+            throw Error(QStringLiteral("database file %1: %2").arg(path, message));
+        }
     }
 }
 

@@ -174,7 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"unknownUser", "SERVER NAME=%s\nUSER NAME=NINGUEM\nPASSWORD=Segredo42\n", "ORA-01017", 0},
         FaultCase{"blanksKeptInThePassword", "SERVER NAME=%s\nUSER NAME=ZUNTA\nPASSWORD=Segredo42 \n", "ORA-01017", 0},
         FaultCase{"serverFileMissing", "SERVER NAME=%s.absent\nUSER NAME=ZUNTA\nPASSWORD=Segredo42\n", ".absent", 0},
-        FaultCase{"noServerName", "USER NAME=ZUNTA\nPASSWORD=Segredo42\n", "error: ", 0}),
+        // The block, not the missing Oracle driver, is what is wrong.
+        FaultCase{"noServerName", "USER NAME=ZUNTA\nPASSWORD=Segredo42\n",
+                  "error: No database server is named: the server name (SERVER NAME of the connection parameter block) "
+                  "is empty\n",
+                  0},
+        FaultCase{"folderAsDatabase", "SERVER NAME=standin:/tmp\nUSER NAME=ZUNTA\nPASSWORD=Segredo42\n",
+                  "error: /tmp is a folder, not a database file\n", 0},
+        FaultCase{"deviceAsDatabase", "SERVER NAME=standin:/dev/null\nUSER NAME=ZUNTA\nPASSWORD=Segredo42\n",
+                  "error: /dev/null is not a database file: it is a device or another special file\n", 0}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ModuleHostTest, aModelessScreenComesAfterTheCompanySwitchesAndGoesWithLibExit)

@@ -2,8 +2,12 @@
 // embedded server (clock, injected failures).
 #include "tests/platform/standin/standin_fixture.h"
 
+#include "platform/standin/sqlite_file.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace phmap::standin::testing {
 namespace {
@@ -33,6 +37,82 @@ TEST_F(SessionTest, missingFileIsAnErrorAndNoFileIsCreated)
     const QString missing = m_dir.filePath(QStringLiteral("nao_existe.db"));
     EXPECT_THROW(Session::open(missing, QStringLiteral("ZUNTA"), QStringLiteral("Segredo1")), phmap::Error);
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// The file given as the database, or the database file itself, is what fails: the error says which
+// file and what is wrong with it, not that it is missing or that the server failed inside.
+TEST_F(SessionTest, aFileThatIsNoSoundDatabaseIsNamedWithWhatIsWrong)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+    QFile text(m_dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(4096, 'x'));
+    text.close();
+    struct Case {
+        const char* name;
+        QString path;
+        QString message;
+    };
+    const QString folder = m_dir.filePath(QStringLiteral("folder"));
+    for (const Case& c : {Case{"folder", folder, folder + QStringLiteral(" is a folder, not a database file")},
+                          Case{"device", QStringLiteral("/dev/null"),
+                               QStringLiteral("/dev/null is not a database file: it is a device or another special file")},
+                          Case{"notADatabase", text.fileName(),
+                               text.fileName() + QStringLiteral(" is not a database of the embedded server (file is not a database)")}}) {
+        SCOPED_TRACE(c.name);
+        try {
+            Session::open(c.path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"));
+            ADD_FAILURE() << "opened";
+        } catch (const phmap::Error& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message.toStdString());
+        }
+    }
+}
+
+TEST_F(SessionTest, aDatabaseDamagedWhileInUseIsNamedWithWhatIsWrong)
+{
+    run(QStringLiteral("INSERT INTO ZUNTA_PEC.DIA VALUES (1, 'DOC-1')"));
+    auto statementError = [&] {
+        try {
+            run(QStringLiteral("SELECT * FROM ZUNTA_PEC.DIA"));
+        } catch (const DatabaseError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    // Another program drops a table under the session.
+    {
+        auto other = SqliteFile::open(m_path, SqliteFile::Mode::Existing);
+        other->exec(QStringLiteral("DROP TABLE \"ZUNTA_PEC.DIA\""));
+    }
+    EXPECT_EQ(statementError().toStdString(),
+              QStringLiteral("ORA-01578: database file %1 is damaged: no such table: ZUNTA_PEC.DIA").arg(m_path).toStdString());
+
+    // The bytes of a table overwritten: its root page no longer looks like a b-tree page.
+    {
+        auto other = SqliteFile::open(m_path, SqliteFile::Mode::Existing);
+        other->exec(QStringLiteral("CREATE TABLE \"ZUNTA_PEC.DIA\" (ID_DIA NUMBER, NUMERO_DIA TEXT)"));
+        other->exec(QStringLiteral("INSERT INTO \"ZUNTA_PEC.DIA\" VALUES (1, 'DOC-1')"));
+    }
+    qint64 rootPage = 0, pageSize = 0;
+    {
+        auto other = SqliteFile::open(m_path, SqliteFile::Mode::Existing);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(other->handle(), "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                                            "WHERE name = 'ZUNTA_PEC.DIA'", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        rootPage = sqlite3_column_int64(st, 0);
+        pageSize = sqlite3_column_int64(st, 1);
+        sqlite3_finalize(st);
+    }
+    m_session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
+    QFile file(m_path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((rootPage - 1) * pageSize));
+    file.write(QByteArray(int(pageSize), '\xff'));
+    file.close();
+    EXPECT_EQ(statementError().toStdString(),
+              QStringLiteral("ORA-01578: database file %1 is damaged: database disk image is malformed").arg(m_path).toStdString());
 }
 
 TEST_F(SessionTest, createRefusesToOverwrite)
