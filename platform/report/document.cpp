@@ -35,6 +35,7 @@ QStringList Document::texts(int pageIndex) const
 bool Document::operator==(const Document& other) const
 {
     if (m_pageSizeUm != other.m_pageSizeUm || m_pages != other.m_pages || m_fonts != other.m_fonts
+        || m_info != other.m_info
         || m_images.size() != other.m_images.size())
         return false;
     for (std::size_t i = 0; i < m_images.size(); ++i)

@@ -19,6 +19,13 @@ public:
         bool operator==(const Page&) const = default;
     };
 
+    /// What a file written from these pages says about itself.
+    struct Info {
+        QString title;
+        QString author;
+        bool operator==(const Info&) const = default;
+    };
+
     Document() = default;
     explicit Document(QSize pageSizeUm) : m_pageSizeUm(pageSizeUm) {}
 
@@ -37,6 +44,9 @@ public:
     int imageIndex(const QImage& image);
     const QImage& image(int index) const { return m_images.at(std::size_t(index)); }
 
+    const Info& info() const { return m_info; }
+    void setInfo(Info info) { m_info = std::move(info); }
+
     /// All texts of a page in painting order, one per line; for tests and text search.
     QStringList texts(int pageIndex) const;
 
@@ -47,6 +57,7 @@ private:
     std::vector<Page> m_pages;
     std::vector<QFont> m_fonts;
     std::vector<QImage> m_images;
+    Info m_info;
 };
 
 } // namespace phmap::report

@@ -61,6 +61,7 @@ void stretchItems(std::vector<PageItem>& items, int boxTop, int boxBottom, int d
 
 LayoutEngine::LayoutEngine(Report& report) : m_report(report), m_doc(report.pageSetup().sizeUm())
 {
+    m_doc.setInfo(report.m_documentInfo);
     m_context.document = &m_doc;
     m_context.runId = nextRunId();
     m_context.printDate = report.m_printDate.isValid() ? report.m_printDate : QDate::currentDate();

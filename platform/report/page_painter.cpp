@@ -2,6 +2,7 @@
 
 #include "platform/report/document.h"
 #include "platform/report/report_font.h"
+#include "platform/report/text_placement.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -73,18 +74,10 @@ void PagePainter::paint(QPainter& painter, int pageIndex, qreal scale) const
             // rectangle for every item, which matters for reports of many thousands of cells.
             const QFontMetricsF& fm = m_metrics[std::size_t(currentFont)];
             const Qt::Alignment a(item.alignment);
-            qreal x = r.left();
-            if (a & (Qt::AlignRight | Qt::AlignHCenter)) {
-                const qreal w = fm.horizontalAdvance(item.text);
-                x = (a & Qt::AlignRight) ? r.right() - w : r.left() + (r.width() - w) / 2;
-            }
-            qreal baseline = r.top() + fm.ascent();
-            if (a & Qt::AlignBottom)
-                baseline = r.bottom() - fm.descent();
-            else if (a & Qt::AlignVCenter)
-                baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
+            const qreal w = (a & (Qt::AlignRight | Qt::AlignHCenter)) ? fm.horizontalAdvance(item.text) : 0;
+            const QPointF origin = textOrigin(item, fm, w);
             usePen(QPen(QColor::fromRgba(item.color)));
-            painter.drawText(QPointF(x, baseline), item.text);
+            painter.drawText(origin, item.text);
             break;
         }
         }

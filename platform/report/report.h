@@ -72,6 +72,11 @@ public:
     QString deviceType() const { return m_deviceType; }
     void setDeviceType(const QString& type) { m_deviceType = type; }
 
+    /// The title and author that files written from the pages carry; a handler may still change
+    /// them in the report's beforePrint.
+    Document::Info& documentInfo() { return m_documentInfo; }
+    const Document::Info& documentInfo() const { return m_documentInfo; }
+
     /// The date the print-date variables show; today when not set (tests pin it).
     void setPrintDate(const QDate& date) { m_printDate = date; }
 
@@ -105,6 +110,7 @@ private:
     std::function<void()> m_beforePrint;
     QString m_deviceType = ScreenDevice;
     QDate m_printDate;
+    Document::Info m_documentInfo;
     std::unique_ptr<Document> m_document;
     bool m_busy = false;
 };

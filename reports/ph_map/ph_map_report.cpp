@@ -3,6 +3,8 @@
 // into them. Element names are the component names, so tools and tests find them by name.
 #include "reports/ph_map/ph_map_report.h"
 
+#include "platform/data/client_dataset.h"
+#include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/query.h"
 #include "platform/report/child_report.h"
@@ -88,6 +90,17 @@ struct PhMapReport::Private {
     report::Shape* ppShape18 = nullptr;
     report::DataText* ppDBText24 = nullptr;
     report::Region* ppRegionAssinatura = nullptr;
+
+    // The user the footer prints: the master's USUARIO, or with no rows the log-on name as the
+    // server gives it back (unquoted names are upper case).
+    QString databaseUser() const
+    {
+        data::ClientDataset& master = datasets.cdsRelatorio();
+        if (master.isActive() && !master.isEmpty())
+            return master.fieldByName(u"USUARIO"_s).asString();
+        data::Connection* connection = datasets.qRelatorio().connection();
+        return connection ? connection->userName().toUpper() : QString();
+    }
 
     Private(ReportDatasets& datasets, ReportOwner& owner)
         : datasets(datasets), owner(owner), report(std::make_unique<report::Report>()),
@@ -422,7 +435,12 @@ PhMapReport::PhMapReport(ReportDatasets& datasets, ReportOwner& owner, QObject* 
     totals->setKeepTogether(true);
     d->buildTotals(totals->report());
 
-    r.setBeforePrint([this] { ppRelatorioBeforePrint(); });
+    // Files written from the pages name the report and, as its author, the database user.
+    r.documentInfo().title = u"Checagem de pH das Carcaças"_s;
+    r.setBeforePrint([this] {
+        d->report->documentInfo().author = d->databaseUser();
+        ppRelatorioBeforePrint();
+    });
     r.pageHeader().setBeforePrint([this] { ppHeaderBand1BeforePrint(); });
     group.header().setBeforePrint([this] { ppGroupHeaderBand1BeforePrint(); });
     detail.setBeforePrint([this] { ppDetailBand1BeforePrint(); });

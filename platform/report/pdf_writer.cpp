@@ -1,0 +1,410 @@
+#include "platform/report/pdf_writer.h"
+
+#include "platform/base/error.h"
+#include "platform/report/document.h"
+#include "platform/report/report_font.h"
+#include "platform/report/text_placement.h"
+
+#include <QFontMetricsF>
+#include <QIODevice>
+#include <QTimeZone>
+#include <array>
+#include <cmath>
+#include <fontconfig/fontconfig.h>
+#include <hpdf.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace phmap::report {
+namespace {
+
+constexpr double kPointsPerUm = 72.0 / 25400.0;
+
+// libharu reports failures through a callback; the first one is kept and raised once the library
+// has returned, since an exception must not cross its C frames.
+struct HaruErrors {
+    HPDF_STATUS code = HPDF_OK;
+    HPDF_STATUS detail = 0;
+};
+
+void onHaruError(HPDF_STATUS code, HPDF_STATUS detail, void* data)
+{
+    auto* errors = static_cast<HaruErrors*>(data);
+    if (errors->code == HPDF_OK) {
+        errors->code = code;
+        errors->detail = detail;
+    }
+}
+
+struct HaruDoc {
+    HPDF_Doc doc = nullptr;
+    ~HaruDoc()
+    {
+        if (doc)
+            HPDF_Free(doc);
+    }
+};
+
+// Windows-1252 for 0x80..0x9F, as Unicode; 0 where the code page has no character. The rest of
+// the code page is Latin-1. Written out here because texts are converted cell by cell and a
+// 32-entry table is both the whole conversion and far cheaper than a general codec per cell.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The text in Windows-1252, NUL-terminated; false when a character has no place in it (a NUL
+// included, which would end the text early).
+bool toCp1252(const QString& text, QByteArray& out)
+{
+    out.resize(text.size());
+    char* dst = out.data();
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if ((c > 0 && c < 0x80) || (c >= 0xA0 && c <= 0xFF)) {
+            *dst++ = char(c);
+            continue;
+        }
+        int code = -1;
+        for (std::size_t i = 0; i < kCp1252High.size(); ++i)
+            if (kCp1252High[i] == c && c != 0)
+                code = int(0x80 + i);
+        if (code < 0)
+            return false;
+        *dst++ = char(code);
+    }
+    return true;
+}
+
+// The font file fontconfig gives for a report font: the face it names in the style it asks for,
+// or the substitute that stands in for it (Arial is Liberation Sans here), as Qt finds it too.
+std::pair<QByteArray, int> fontFileFor(const QFont& font)
+{
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray family = font.family().toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.weight()));
+    FcPatternAddInteger(pattern, FC_SLANT, font.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::pair<QByteArray, int> file{QByteArray(), 0};
+    if (match) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            file.first = QByteArray(reinterpret_cast<const char*>(path));
+        FcPatternGetInteger(match, FC_INDEX, 0, &file.second);
+        FcPatternDestroy(match);
+    }
+    return file;
+}
+
+// One report font in one PDF: its metrics for placing text, and its libharu fonts, loaded the
+// first time a text needs them.
+struct PdfFont {
+    QFontMetricsF metrics;
+    double sizePt = 0;
+    QByteArray file;
+    int fileIndex = 0;
+    HPDF_Font singleByte = nullptr;
+    HPDF_Font unicode = nullptr;
+    // Advances of the Latin-1 characters: with hinting and kerning off a line's width is the sum
+    // of its characters', and asking Qt for every cell's width would cost more than writing it.
+    std::array<qreal, 256> advances;
+
+    explicit PdfFont(const QFont& font) : metrics(micrometreFont(font))
+    {
+        sizePt = micrometreFont(font).pixelSize() * kPointsPerUm;
+        advances.fill(-1);
+    }
+
+    qreal width(const QString& text)
+    {
+        qreal w = 0;
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c >= advances.size())
+                return metrics.horizontalAdvance(text);
+            if (advances[c] < 0)
+                advances[c] = metrics.horizontalAdvance(ch);
+            w += advances[c];
+        }
+        return w;
+    }
+};
+
+class Writer {
+public:
+    Writer(const Document& document, const QDateTime& created) : m_document(document), m_created(created) {}
+
+    QByteArray run(int fromPage, int toPage, const std::function<bool(int, int)>& progress, bool& completed);
+
+private:
+    void check(const char* what);
+    HPDF_Font haruFont(PdfFont& font, bool unicode);
+    HPDF_Image haruImage(int index);
+    void writeInfo();
+    void writePage(int pageIndex);
+
+    const Document& m_document;
+    QDateTime m_created;
+    HaruErrors m_errors;
+    HaruDoc m_pdf;
+    std::vector<std::unique_ptr<PdfFont>> m_fonts;
+    std::map<std::pair<QByteArray, int>, const char*> m_loadedFiles; // font file -> libharu name
+    std::map<int, HPDF_Image> m_images;
+    bool m_utfEnabled = false;
+    QByteArray m_bytes; // scratch for converted texts
+};
+
+void Writer::check(const char* what)
+{
+    if (m_errors.code == HPDF_OK)
+        return;
+    throw IoError(QStringLiteral("Não foi possível gerar o PDF (%1: erro 0x%2, %3)")
+                      .arg(QLatin1StringView(what))
+                      .arg(uint(m_errors.code), 4, 16, QLatin1Char('0'))
+                      .arg(uint(m_errors.detail)));
+}
+
+HPDF_Font Writer::haruFont(PdfFont& font, bool unicode)
+{
+    HPDF_Font& slot = unicode ? font.unicode : font.singleByte;
+    if (slot)
+        return slot;
+    const auto key = std::make_pair(font.file, font.fileIndex);
+    auto loaded = m_loadedFiles.find(key);
+    if (loaded == m_loadedFiles.end()) {
+        if (font.file.isEmpty())
+            throw IoError(QStringLiteral("Não foi possível gerar o PDF: nenhuma fonte instalada serve ao relatório"));
+        const char* name = font.file.endsWith(".ttc") || font.file.endsWith(".TTC")
+            ? HPDF_LoadTTFontFromFile2(m_pdf.doc, font.file.constData(), HPDF_UINT(font.fileIndex), HPDF_TRUE)
+            : HPDF_LoadTTFontFromFile(m_pdf.doc, font.file.constData(), HPDF_TRUE);
+        if (!name || m_errors.code != HPDF_OK)
+            throw IoError(QStringLiteral("Não foi possível gerar o PDF: a fonte %1 não pode ser embutida")
+                              .arg(QString::fromLocal8Bit(font.file)));
+        loaded = m_loadedFiles.emplace(key, name).first;
+    }
+    if (unicode && !m_utfEnabled) {
+        HPDF_UseUTFEncodings(m_pdf.doc);
+        m_utfEnabled = true;
+    }
+    slot = HPDF_GetFont(m_pdf.doc, loaded->second, unicode ? "UTF-8" : "CP1252");
+    check("fonte");
+    return slot;
+}
+
+HPDF_Image Writer::haruImage(int index)
+{
+    if (auto it = m_images.find(index); it != m_images.end())
+        return it->second;
+    const QImage& source = m_document.image(index);
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    QByteArray pixels;
+    pixels.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+    HPDF_Image image = HPDF_LoadRawImageFromMem(m_pdf.doc, reinterpret_cast<const HPDF_BYTE*>(pixels.constData()),
+                                                HPDF_UINT(rgb.width()), HPDF_UINT(rgb.height()),
+                                                HPDF_CS_DEVICE_RGB, 8);
+    check("imagem");
+    if (source.hasAlphaChannel()) {
+        const QImage alpha = source.convertToFormat(QImage::Format_Alpha8);
+        QByteArray mask;
+        mask.reserve(qsizetype(alpha.width()) * alpha.height());
+        for (int y = 0; y < alpha.height(); ++y)
+            mask.append(reinterpret_cast<const char*>(alpha.constScanLine(y)), alpha.width());
+        HPDF_Image smask = HPDF_LoadRawImageFromMem(m_pdf.doc, reinterpret_cast<const HPDF_BYTE*>(mask.constData()),
+                                                    HPDF_UINT(alpha.width()), HPDF_UINT(alpha.height()),
+                                                    HPDF_CS_DEVICE_GRAY, 8);
+        HPDF_Image_AddSMask(image, smask);
+        check("máscara da imagem");
+    }
+    m_images.emplace(index, image);
+    return image;
+}
+
+void Writer::writeInfo()
+{
+    // Information strings go out in PDFDocEncoding, which agrees with Latin-1 on every character
+    // a title or a user name of ours can hold.
+    const Document::Info& info = m_document.info();
+    if (!info.title.isEmpty())
+        HPDF_SetInfoAttr(m_pdf.doc, HPDF_INFO_TITLE, info.title.toLatin1().constData());
+    if (!info.author.isEmpty())
+        HPDF_SetInfoAttr(m_pdf.doc, HPDF_INFO_AUTHOR, info.author.toLatin1().constData());
+    HPDF_SetInfoAttr(m_pdf.doc, HPDF_INFO_CREATOR, "phmap");
+    const QDateTime when = m_created.isValid() ? m_created : QDateTime::currentDateTime();
+    const QDate d = when.date();
+    const QTime t = when.time();
+    const int offsetMinutes = when.offsetFromUtc() / 60;
+    HPDF_Date date{};
+    date.year = d.year();
+    date.month = d.month();
+    date.day = d.day();
+    date.hour = t.hour();
+    date.minutes = t.minute();
+    date.seconds = t.second();
+    date.ind = offsetMinutes > 0 ? '+' : offsetMinutes < 0 ? '-' : 'Z';
+    date.off_hour = std::abs(offsetMinutes) / 60;
+    date.off_minutes = std::abs(offsetMinutes) % 60;
+    HPDF_SetInfoDateAttr(m_pdf.doc, HPDF_INFO_CREATION_DATE, date);
+    check("informações do documento");
+}
+
+void Writer::writePage(int pageIndex)
+{
+    const QSize sizeUm = m_document.pageSizeUm();
+    const double pageHeightPt = sizeUm.height() * kPointsPerUm;
+    HPDF_Page page = HPDF_AddPage(m_pdf.doc);
+    HPDF_Page_SetWidth(page, HPDF_REAL(sizeUm.width() * kPointsPerUm));
+    HPDF_Page_SetHeight(page, HPDF_REAL(pageHeightPt));
+    check("página");
+
+    auto px = [](double um) { return HPDF_REAL(um * kPointsPerUm); };
+    auto py = [&](double um) { return HPDF_REAL(pageHeightPt - um * kPointsPerUm); };
+    // Colours and line width go out only when they change: a page repeats the same few.
+    std::optional<QRgb> fill, stroke;
+    std::optional<int> lineWidth;
+    HPDF_Font currentFont = nullptr;
+    auto useFill = [&](QRgb c) {
+        if (fill != c) {
+            fill = c;
+            HPDF_Page_SetRGBFill(page, qRed(c) / 255.0f, qGreen(c) / 255.0f, qBlue(c) / 255.0f);
+        }
+    };
+    auto useStroke = [&](QRgb c, int widthUm) {
+        if (stroke != c) {
+            stroke = c;
+            HPDF_Page_SetRGBStroke(page, qRed(c) / 255.0f, qGreen(c) / 255.0f, qBlue(c) / 255.0f);
+        }
+        if (lineWidth != widthUm) {
+            lineWidth = widthUm;
+            // 0 is the thinnest line the device can show, as for Qt's cosmetic pen.
+            HPDF_Page_SetLineWidth(page, px(widthUm));
+        }
+    };
+
+    for (const PageItem& item : m_document.page(pageIndex).items) {
+        const QRect& r = item.rectUm;
+        switch (item.kind) {
+        case ItemKind::Rect: {
+            if (!item.filled && !item.outlined)
+                break;
+            if (item.filled)
+                useFill(item.fill);
+            if (item.outlined)
+                useStroke(item.color, item.penWidthUm);
+            HPDF_Page_Rectangle(page, px(r.left()), py(r.top() + r.height()), px(r.width()), px(r.height()));
+            if (item.filled && item.outlined)
+                HPDF_Page_FillStroke(page);
+            else if (item.filled)
+                HPDF_Page_Fill(page);
+            else
+                HPDF_Page_Stroke(page);
+            break;
+        }
+        case ItemKind::Line:
+            useStroke(item.color, item.penWidthUm);
+            HPDF_Page_MoveTo(page, px(r.left()), py(r.top()));
+            HPDF_Page_LineTo(page, px(r.left() + r.width()), py(r.top() + r.height()));
+            HPDF_Page_Stroke(page);
+            break;
+        case ItemKind::Image:
+            if (item.imageIndex >= 0 && !m_document.image(item.imageIndex).isNull())
+                HPDF_Page_DrawImage(page, haruImage(item.imageIndex), px(r.left()), py(r.top() + r.height()),
+                                    px(r.width()), px(r.height()));
+            break;
+        case ItemKind::Text: {
+            if (item.text.isEmpty() || item.fontIndex < 0)
+                break;
+            PdfFont& font = *m_fonts[std::size_t(item.fontIndex)];
+            const bool unicode = !toCp1252(item.text, m_bytes);
+            if (unicode)
+                m_bytes = item.text.toUtf8();
+            const bool measured = item.alignment & (Qt::AlignRight | Qt::AlignHCenter);
+            const QPointF origin = textOrigin(item, font.metrics, measured ? font.width(item.text) : 0);
+            HPDF_Font f = haruFont(font, unicode);
+            useFill(item.color);
+            HPDF_Page_BeginText(page);
+            if (f != currentFont) {
+                currentFont = f;
+                HPDF_Page_SetFontAndSize(page, f, HPDF_REAL(font.sizePt));
+            }
+            HPDF_Page_TextOut(page, px(origin.x()), py(origin.y()), m_bytes.constData());
+            HPDF_Page_EndText(page);
+            break;
+        }
+        }
+    }
+    check("página");
+}
+
+QByteArray Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& progress, bool& completed)
+{
+    completed = false;
+    m_pdf.doc = HPDF_New(onHaruError, &m_errors);
+    if (!m_pdf.doc)
+        throw IoError(QStringLiteral("Não foi possível gerar o PDF: memória insuficiente"));
+    HPDF_SetCompressionMode(m_pdf.doc, HPDF_COMP_ALL);
+    check("documento");
+    for (int i = 0; i < m_document.fontCount(); ++i) {
+        const QFont& font = m_document.font(i);
+        auto pdfFont = std::make_unique<PdfFont>(font);
+        std::tie(pdfFont->file, pdfFont->fileIndex) = fontFileFor(font);
+        m_fonts.push_back(std::move(pdfFont));
+    }
+    writeInfo();
+    const int total = toPage - fromPage + 1;
+    for (int page = fromPage; page <= toPage; ++page) {
+        writePage(page - 1);
+        if (progress && !progress(page - fromPage + 1, total))
+            return {};
+    }
+    HPDF_SaveToStream(m_pdf.doc);
+    check("gravação");
+    QByteArray out;
+    out.resize(qsizetype(HPDF_GetStreamSize(m_pdf.doc)));
+    HPDF_UINT32 size = HPDF_UINT32(out.size());
+    HPDF_ResetStream(m_pdf.doc);
+    HPDF_ReadFromStream(m_pdf.doc, reinterpret_cast<HPDF_BYTE*>(out.data()), &size);
+    // Reading to the end of the stream reports that end as an error; the bytes are all there.
+    if (m_errors.code == HPDF_STREAM_EOF)
+        m_errors = {};
+    check("gravação");
+    out.resize(size);
+    completed = true;
+    return out;
+}
+
+} // namespace
+
+PdfWriter::PdfWriter(const Document& document) : m_document(document) {}
+
+bool PdfWriter::write(QIODevice& device, int fromPage, int toPage, const std::function<bool(int, int)>& progress) const
+{
+    fromPage = qMax(1, fromPage);
+    toPage = qMin(m_document.pageCount(), toPage);
+    if (fromPage > toPage)
+        return false;
+    bool completed = false;
+    const QByteArray bytes = Writer(m_document, m_created).run(fromPage, toPage, progress, completed);
+    if (!completed)
+        return false;
+    if (device.write(bytes) != bytes.size())
+        throw IoError(QStringLiteral("Não foi possível gravar o PDF: %1").arg(device.errorString()));
+    return true;
+}
+
+QByteArray PdfWriter::toByteArray() const
+{
+    bool completed = false;
+    return Writer(m_document, m_created).run(1, m_document.pageCount(), {}, completed);
+}
+
+} // namespace phmap::report

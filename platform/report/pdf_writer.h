@@ -1,0 +1,47 @@
+#pragma once
+// Writes the page model as a PDF through libharu, straight from the items: a text item becomes
+// one text-showing operator in an embedded TrueType font, a rectangle a path, an image a
+// reference to an image stored once in the document. Qt's PDF engine took the same pages through
+// QPainter (glyph loading, path and state bookkeeping for every cell) and was three quarters of
+// a report's time.
+//
+// What it keeps from the painter: the same positions (the baseline and the alignment are
+// computed with the same unhinted micrometre font metrics as PagePainter), sizes, colours, pen
+// widths and painting order. Fonts are the files fontconfig matches for the report's face and
+// style (Arial gives Liberation Sans), embedded with only the glyphs used. Texts are written in
+// the Windows-1252 code page, which every Portuguese text fits and which text extraction maps
+// back to Unicode; a text with a character outside it goes out through the font's Unicode
+// (Identity-H) form instead.
+//
+// Document information comes from the page model (title, author) with "phmap" as creator and
+// the time of writing as creation date. Errors raise phmap::IoError.
+#include <QDateTime>
+#include <functional>
+
+class QIODevice;
+
+namespace phmap::report {
+
+class Document;
+
+class PdfWriter {
+public:
+    explicit PdfWriter(const Document& document);
+
+    /// The creation date written into the document information; now when not set (tests pin it).
+    void setCreationDate(const QDateTime& when) { m_created = when; }
+
+    /// Writes pages `fromPage` to `toPage` (1-based, inclusive, brought into the document's
+    /// range) to an open device. `progress(done, total)` runs after each page; returning false
+    /// stops the job before anything is written to the device, and write() returns false.
+    bool write(QIODevice& device, int fromPage, int toPage,
+               const std::function<bool(int, int)>& progress = {}) const;
+    /// All pages as one PDF in memory.
+    QByteArray toByteArray() const;
+
+private:
+    const Document& m_document;
+    QDateTime m_created;
+};
+
+} // namespace phmap::report

@@ -1,0 +1,273 @@
+// The PDF written from the page model, read back with poppler's tools: what it says about itself,
+// text with its accents, every text where the painter puts it, the same picture as the painter's
+// page, and a picture stored once however many pages show it.
+#include "platform/report/pdf_writer.h"
+#include "platform/report/report_font.h"
+#include "platform/report/report_output.h"
+#include "platform/report/text_placement.h"
+#include "report_test_support.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace phmap::report;
+using namespace phmap::report::testing;
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+PageItem text(const QString& s, const QRect& box, int font, int alignment = Qt::AlignLeft | Qt::AlignTop,
+              QRgb color = 0xff000000u)
+{
+    PageItem item;
+    item.kind = ItemKind::Text;
+    item.text = s;
+    item.rectUm = box;
+    item.fontIndex = font;
+    item.alignment = alignment;
+    item.color = color;
+    return item;
+}
+
+PageItem rect(const QRect& box, bool filled, QRgb fill, bool outlined = true)
+{
+    PageItem item;
+    item.kind = ItemKind::Rect;
+    item.rectUm = box;
+    item.filled = filled;
+    item.fill = fill;
+    item.outlined = outlined;
+    return item;
+}
+
+class PdfFromPageModel : public ::testing::Test {
+protected:
+    QString write(const Document& doc, const QString& name = QStringLiteral("out.pdf"))
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        PdfWriter writer(doc);
+        writer.setCreationDate(QDateTime(QDate(2025, 3, 3), QTime(14, 5, 6), QTimeZone(-3 * 3600)));
+        EXPECT_TRUE(writer.write(file, 1, doc.pageCount()));
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PdfFromPageModel, shouldCarryTitleAuthorCreatorAndCreationDate)
+{
+    Document doc(QSize(mm(210), mm(297)));
+    doc.setInfo({QStringLiteral("Checagem de pH das Carcaças"), QStringLiteral("ZUNTA")});
+    doc.addPage();
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), write(doc)});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Checagem de pH das Carcaças\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author: +ZUNTA\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator: +phmap\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("CreationDate: +2025-03-03T14:05:06-03")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size: +595.2\\d* x 841.8\\d* pts \\(A4\\)"))))
+        << info.toStdString();
+}
+
+// Every style the report uses, with its accents; a character outside the single-byte code page
+// goes through the font's Unicode form and comes back as well.
+TEST_F(PdfFromPageModel, shouldGiveTextBackWithItsAccentsInEveryStyle)
+{
+    Document doc(QSize(mm(210), mm(297)));
+    const int regular = doc.fontIndex(reportFont(8));
+    const int bold = doc.fontIndex(reportFont(9, true));
+    const int italic = doc.fontIndex(reportFont(8, false, true));
+    const int boldItalic = doc.fontIndex(reportFont(7, true, true));
+    Document::Page& page = doc.addPage();
+    const QStringList texts{QStringLiteral("Checagem de pH das Carcaças"), QStringLiteral("Número do Brinco"),
+                            QStringLiteral("Câmara: 12 - Resfriamento"), QStringLiteral("MATURAÇÃO"),
+                            QStringLiteral("Situação: Não Conforme – “OM” € 5,81"), QStringLiteral("Δ pH ≤ 5,8")};
+    const int fonts[] = {bold, boldItalic, bold, regular, italic, regular};
+    for (int i = 0; i < texts.size(); ++i)
+        page.items.push_back(text(texts[i], QRect(mm(10), mm(10 + 8 * i), mm(150), mm(5)), fonts[i]));
+    const QString path = write(doc);
+
+    const QString extracted = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    for (const QString& t : texts)
+        EXPECT_TRUE(extracted.contains(t)) << t.toStdString() << " not in\n" << extracted.toStdString();
+
+    const QString fontList = run(QStringLiteral("pdffonts"), {path});
+    for (const char* face : {"LiberationSans ", "LiberationSans-Bold", "LiberationSans-Italic", "LiberationSans-BoldItalic"})
+        EXPECT_TRUE(fontList.contains(QLatin1StringView(face))) << face << " missing in\n" << fontList.toStdString();
+    // Every font embedded (emb), as a subset (sub).
+    for (const QString& line : fontList.split(u'\n'))
+        if (line.contains(QStringLiteral("Liberation")))
+            EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(" yes +yes ")))) << line.toStdString();
+}
+
+// Left, centred and right-aligned texts start where the painter starts them, to well within
+// 0.05 mm, and the top of each line is the top of its box.
+TEST_F(PdfFromPageModel, shouldPlaceEveryTextWhereThePainterDoes)
+{
+    Document doc(QSize(mm(210), mm(297)));
+    const int f7 = doc.fontIndex(reportFont(7));
+    const int f14 = doc.fontIndex(reportFont(14, true));
+    Document::Page& page = doc.addPage();
+    struct Case {
+        const char* text;
+        QRect box;
+        int font;
+        int alignment;
+    };
+    const Case cases[] = {
+        {"Esquerda", QRect(mm(12.7), mm(20.3), mm(40), mm(5)), f7, Qt::AlignLeft | Qt::AlignTop},
+        {"Centro", QRect(mm(60.1), mm(40.7), mm(24.08), mm(3.18)), f7, Qt::AlignHCenter | Qt::AlignTop},
+        {"Direita", QRect(mm(100.33), mm(60.9), mm(9), mm(3.18)), f7, Qt::AlignRight | Qt::AlignTop},
+        {"Carcaças", QRect(mm(6.35), mm(250.2), mm(197.3), mm(8)), f14, Qt::AlignHCenter | Qt::AlignTop},
+        {"Rodapé", QRect(mm(150), mm(280), mm(47.3), mm(5)), f7, Qt::AlignRight | Qt::AlignBottom},
+    };
+    for (const Case& c : cases)
+        page.items.push_back(text(QString::fromUtf8(c.text), c.box, c.font, c.alignment));
+    const QString path = write(doc);
+
+    const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    constexpr double umPerPoint = 25400.0 / 72.0;
+    constexpr double toleranceUm = 50;
+    int found = 0;
+    for (auto it = word.globalMatch(bbox); it.hasNext();) {
+        const auto m = it.next();
+        for (const Case& c : cases) {
+            if (m.captured(5) != QString::fromUtf8(c.text))
+                continue;
+            ++found;
+            const PageItem item = text(QString::fromUtf8(c.text), c.box, c.font, c.alignment);
+            const QFontMetricsF fm(micrometreFont(doc.font(c.font)));
+            const qreal width = fm.horizontalAdvance(item.text);
+            const QPointF origin = textOrigin(item, fm, width);
+            EXPECT_NEAR(m.captured(1).toDouble() * umPerPoint, origin.x(), toleranceUm) << c.text;
+            EXPECT_NEAR(m.captured(3).toDouble() * umPerPoint, origin.x() + width, toleranceUm) << c.text;
+            EXPECT_NEAR(m.captured(2).toDouble() * umPerPoint, origin.y() - fm.ascent(), toleranceUm) << c.text;
+        }
+    }
+    EXPECT_EQ(found, int(std::size(cases))) << bbox.toStdString();
+}
+
+// The page as a PDF viewer draws it and as the painter draws it: fills, outlines, rules and text
+// colours in the same places. A cell filled red with white text, framed cells, a thick rule.
+TEST_F(PdfFromPageModel, shouldLookLikeThePaintedPage)
+{
+    Document doc(QSize(mm(100), mm(60)));
+    const int f = doc.fontIndex(reportFont(9, true));
+    Document::Page& page = doc.addPage();
+    page.items.push_back(rect(QRect(mm(5), mm(5), mm(40), mm(10)), true, qRgb(192, 192, 192), false));
+    page.items.push_back(text(QStringLiteral("Câmara"), QRect(mm(6), mm(6), mm(30), mm(6)), f));
+    page.items.push_back(rect(QRect(mm(50), mm(5), mm(30), mm(10)), true, qRgb(255, 0, 0)));
+    page.items.push_back(text(QStringLiteral("OM"), QRect(mm(50), mm(5), mm(30), mm(10)), f,
+                              Qt::AlignHCenter | Qt::AlignVCenter, qRgb(255, 255, 255)));
+    for (int i = 0; i < 4; ++i)
+        page.items.push_back(rect(QRect(mm(5 + 15.74 * i), mm(25), mm(16), mm(8)), true, qRgb(255, 255, 255)));
+    PageItem rule;
+    rule.kind = ItemKind::Line;
+    rule.rectUm = QRect(mm(5), mm(45), mm(90), 0);
+    rule.rectUm.setHeight(0);
+    rule.penWidthUm = 265; // 0.75 pt
+    page.items.push_back(rule);
+    const QString path = write(doc);
+
+    constexpr int dpi = 150;
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("viewer"))});
+    const QImage viewed = QImage(dir.filePath(QStringLiteral("viewer.png"))).convertToFormat(QImage::Format_RGB32);
+    const QImage painted = ReportOutput::renderPage(doc, 0, dpi);
+    ASSERT_EQ(viewed.size(), painted.size());
+    auto at = [&](double xMm, double yMm) { return QPoint(qRound(xMm / 25.4 * dpi), qRound(yMm / 25.4 * dpi)); };
+    EXPECT_EQ(viewed.pixel(at(52, 7)), qRgb(255, 0, 0));
+    EXPECT_EQ(viewed.pixel(at(30, 13)), qRgb(192, 192, 192));
+    EXPECT_LT(qGray(viewed.pixel(at(50, 45))), 100); // on the rule
+    int differing = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) {
+            const QRgb a = viewed.pixel(x, y), b = painted.pixel(x, y);
+            if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 128)
+                ++differing;
+        }
+    // Edges are smoothed a little differently by the two rasterisers; a shifted or missing item
+    // makes whole strokes differ.
+    EXPECT_LT(differing, painted.width() * painted.height() / 500) << differing << " pixels differ";
+}
+
+TEST_F(PdfFromPageModel, shouldStoreAPictureOnceForEveryPageShowingIt)
+{
+    Document doc(QSize(mm(100), mm(60)));
+    QImage logo(60, 20, QImage::Format_ARGB32);
+    logo.fill(qRgb(0, 90, 160));
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y)
+            logo.setPixel(x, y, qRgba(0, 0, 0, 0));
+    const int picture = doc.imageIndex(logo);
+    for (int p = 0; p < 3; ++p) {
+        PageItem image;
+        image.kind = ItemKind::Image;
+        image.imageIndex = picture;
+        image.rectUm = QRect(mm(5), mm(5), mm(30), mm(10));
+        doc.addPage().items.push_back(image);
+    }
+    const QString list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), write(doc)});
+    // page num type width height color comp bpc enc interp object ID ...
+    QSet<QString> objects;
+    int shown = 0;
+    for (const QString& line : list.split(u'\n')) {
+        const QStringList f = line.simplified().split(u' ');
+        if (f.size() > 11 && f[2] == QStringLiteral("image")) {
+            ++shown;
+            objects << f[10];
+            EXPECT_EQ(f[3], QStringLiteral("60"));
+        }
+    }
+    EXPECT_EQ(shown, 3) << list.toStdString();
+    EXPECT_EQ(objects.size(), 1) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral("smask"))) << "the transparent part is kept as a mask";
+}
+
+TEST_F(PdfFromPageModel, shouldWriteOnlyTheAskedPagesAndStopWhenTold)
+{
+    Document doc(QSize(mm(100), mm(60)));
+    const int f = doc.fontIndex(reportFont(8));
+    for (int p = 1; p <= 4; ++p)
+        doc.addPage().items.push_back(text(QStringLiteral("Página %1").arg(p), QRect(mm(5), mm(5), mm(50), mm(5)), f));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QList<int> steps;
+    EXPECT_TRUE(PdfWriter(doc).write(buffer, 2, 3, [&](int done, int total) {
+        steps << done << total;
+        return true;
+    }));
+    EXPECT_EQ(steps, (QList<int>{1, 2, 2, 2}));
+    QFile file(dir.filePath(QStringLiteral("range.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(buffer.data());
+    file.close();
+    const QString extracted = run(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
+    EXPECT_FALSE(extracted.contains(QStringLiteral("Página 1")));
+    EXPECT_TRUE(extracted.contains(QStringLiteral("Página 2")) && extracted.contains(QStringLiteral("Página 3")));
+    EXPECT_FALSE(extracted.contains(QStringLiteral("Página 4")));
+
+    QBuffer stopped;
+    stopped.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(PdfWriter(doc).write(stopped, 1, 4, [](int, int) { return false; }));
+    EXPECT_TRUE(stopped.data().isEmpty()) << "nothing is written when the job is stopped";
+}
+
+} // namespace
