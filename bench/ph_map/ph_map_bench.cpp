@@ -9,6 +9,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/statement_trace.h"
 #include "platform/report/document.h"
+#include "platform/report/pdf_writer.h"
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
 #include "platform/standin/database.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -114,6 +116,37 @@ int main(int argc, char** argv)
     const double totalMs = clock.nsecsElapsed() / 1e6;
     data::StatementTrace::setSink({});
 
+    // PDF writing alone, page model to file: Qt's PDF engine and libharu, each the median of a few
+    // runs, processor time beside wall time.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> qtCpu, qtWall, haruCpu, haruWall;
+    qint64 qtBytes = 0, haruBytes = 0;
+    for (int run = 0; run < 3; ++run) {
+        const QString qtPath = dir.filePath(QStringLiteral("qt.pdf"));
+        QElapsedTimer wall;
+        wall.start();
+        double cpu = processorMilliseconds();
+        report::ReportOutput::writePdf(document, qtPath);
+        qtCpu.push_back(processorMilliseconds() - cpu);
+        qtWall.push_back(wall.nsecsElapsed() / 1e6);
+        qtBytes = QFileInfo(qtPath).size();
+
+        const QString haruPath = dir.filePath(QStringLiteral("haru.pdf"));
+        wall.restart();
+        cpu = processorMilliseconds();
+        QFile file(haruPath);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        report::PdfWriter(document).write(file, 1, document.pageCount());
+        file.close();
+        haruCpu.push_back(processorMilliseconds() - cpu);
+        haruWall.push_back(wall.nsecsElapsed() / 1e6);
+        haruBytes = QFileInfo(haruPath).size();
+    }
+
     constexpr int kRuns = 5;
     double bestFirstPageMs = firstPageMs;
     for (int run = 1; run < kRuns; ++run) {
@@ -132,6 +165,10 @@ int main(int argc, char** argv)
     std::printf("  first page, best of %d runs   %8.1f ms\n", kRuns, bestFirstPageMs);
     std::printf("  whole PDF written            %8.1f ms   target  2000 ms  (%lld bytes)\n", totalMs,
                 QFileInfo(pdf).size());
+    std::printf("  PDF writing alone, Qt engine %8.1f ms processor (%.1f ms wall), %lld bytes\n", median(qtCpu),
+                median(qtWall), qtBytes);
+    std::printf("  PDF writing alone, libharu   %8.1f ms processor (%.1f ms wall), %lld bytes   target 150 ms\n",
+                median(haruCpu), median(haruWall), haruBytes);
     std::printf("  statements run               %8d\n", statements);
     std::printf("  peak memory                  %8.1f MB   target   200 MB  (after generating the day: %.1f MB)\n",
                 peakMegabytes(), setupPeak);
