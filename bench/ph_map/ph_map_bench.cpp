@@ -9,6 +9,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/statement_trace.h"
 #include "platform/report/document.h"
+#include "platform/report/page_painter.h"
 #include "platform/report/pdf_writer.h"
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
@@ -22,6 +23,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -46,6 +50,23 @@ double processorMilliseconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The PDF as Qt's PDF engine writes it, painted page by page: what the report used before libharu,
+// kept here as the figure to compare with.
+void writeWithQt(const report::Document& document, const QString& path)
+{
+    QPdfWriter writer(path);
+    const QSize um = document.pageSizeUm();
+    writer.setPageSize(QPageSize(QSizeF(um.width() / 1000.0, um.height() / 1000.0), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    report::PagePainter pages(document);
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        pages.paint(painter, i, writer.resolution() / 25400.0);
+    }
 }
 
 double peakMegabytes()
@@ -129,7 +150,7 @@ int main(int argc, char** argv)
         QElapsedTimer wall;
         wall.start();
         double cpu = processorMilliseconds();
-        report::ReportOutput::writePdf(document, qtPath);
+        writeWithQt(document, qtPath);
         qtCpu.push_back(processorMilliseconds() - cpu);
         qtWall.push_back(wall.nsecsElapsed() / 1e6);
         qtBytes = QFileInfo(qtPath).size();

@@ -140,7 +140,10 @@ struct PdfFont {
 
 class Writer {
 public:
-    Writer(const Document& document, const QDateTime& created) : m_document(document), m_created(created) {}
+    Writer(const Document& document, const QDateTime& created, const QString& fallbackTitle)
+        : m_document(document), m_created(created), m_fallbackTitle(fallbackTitle)
+    {
+    }
 
     QByteArray run(int fromPage, int toPage, const std::function<bool(int, int)>& progress, bool& completed);
 
@@ -153,6 +156,7 @@ private:
 
     const Document& m_document;
     QDateTime m_created;
+    QString m_fallbackTitle;
     HaruErrors m_errors;
     HaruDoc m_pdf;
     std::vector<std::unique_ptr<PdfFont>> m_fonts;
@@ -234,8 +238,9 @@ void Writer::writeInfo()
     // Information strings go out in PDFDocEncoding, which agrees with Latin-1 on every character
     // a title or a user name of ours can hold.
     const Document::Info& info = m_document.info();
-    if (!info.title.isEmpty())
-        HPDF_SetInfoAttr(m_pdf.doc, HPDF_INFO_TITLE, info.title.toLatin1().constData());
+    const QString title = info.title.isEmpty() ? m_fallbackTitle : info.title;
+    if (!title.isEmpty())
+        HPDF_SetInfoAttr(m_pdf.doc, HPDF_INFO_TITLE, title.toLatin1().constData());
     if (!info.author.isEmpty())
         HPDF_SetInfoAttr(m_pdf.doc, HPDF_INFO_AUTHOR, info.author.toLatin1().constData());
     HPDF_SetInfoAttr(m_pdf.doc, HPDF_INFO_CREATOR, "phmap");
@@ -271,7 +276,9 @@ void Writer::writePage(int pageIndex)
     // Colours and line width go out only when they change: a page repeats the same few.
     std::optional<QRgb> fill, stroke;
     std::optional<int> lineWidth;
+    // One libharu font serves every size of its face: the size goes with it.
     HPDF_Font currentFont = nullptr;
+    double currentSize = 0;
     auto useFill = [&](QRgb c) {
         if (fill != c) {
             fill = c;
@@ -332,8 +339,9 @@ void Writer::writePage(int pageIndex)
             HPDF_Font f = haruFont(font, unicode);
             useFill(item.color);
             HPDF_Page_BeginText(page);
-            if (f != currentFont) {
+            if (f != currentFont || font.sizePt != currentSize) {
                 currentFont = f;
+                currentSize = font.sizePt;
                 HPDF_Page_SetFontAndSize(page, f, HPDF_REAL(font.sizePt));
             }
             HPDF_Page_TextOut(page, px(origin.x()), py(origin.y()), m_bytes.constData());
@@ -393,18 +401,17 @@ bool PdfWriter::write(QIODevice& device, int fromPage, int toPage, const std::fu
     if (fromPage > toPage)
         return false;
     bool completed = false;
-    const QByteArray bytes = Writer(m_document, m_created).run(fromPage, toPage, progress, completed);
+    const QByteArray bytes = Writer(m_document, m_created, m_fallbackTitle).run(fromPage, toPage, progress, completed);
     if (!completed)
         return false;
-    if (device.write(bytes) != bytes.size())
-        throw IoError(QStringLiteral("Não foi possível gravar o PDF: %1").arg(device.errorString()));
+    device.write(bytes);
     return true;
 }
 
 QByteArray PdfWriter::toByteArray() const
 {
     bool completed = false;
-    return Writer(m_document, m_created).run(1, m_document.pageCount(), {}, completed);
+    return Writer(m_document, m_created, m_fallbackTitle).run(1, m_document.pageCount(), {}, completed);
 }
 
 } // namespace phmap::report

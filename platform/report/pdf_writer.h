@@ -16,6 +16,7 @@
 // Document information comes from the page model (title, author) with "phmap" as creator and
 // the time of writing as creation date. Errors raise phmap::IoError.
 #include <QDateTime>
+#include <QString>
 #include <functional>
 
 class QIODevice;
@@ -30,10 +31,13 @@ public:
 
     /// The creation date written into the document information; now when not set (tests pin it).
     void setCreationDate(const QDateTime& when) { m_created = when; }
+    /// The title written when the page model names none.
+    void setFallbackTitle(const QString& title) { m_fallbackTitle = title; }
 
     /// Writes pages `fromPage` to `toPage` (1-based, inclusive, brought into the document's
     /// range) to an open device. `progress(done, total)` runs after each page; returning false
-    /// stops the job before anything is written to the device, and write() returns false.
+    /// stops the job before anything is written to the device, and write() returns false. Write
+    /// failures are the device's to report (a QSaveFile's commit fails).
     bool write(QIODevice& device, int fromPage, int toPage,
                const std::function<bool(int, int)>& progress = {}) const;
     /// All pages as one PDF in memory.
@@ -42,6 +46,7 @@ public:
 private:
     const Document& m_document;
     QDateTime m_created;
+    QString m_fallbackTitle;
 };
 
 } // namespace phmap::report

@@ -4,13 +4,13 @@
 #include "platform/base/file_output.h"
 #include "platform/report/document.h"
 #include "platform/report/page_painter.h"
+#include "platform/report/pdf_writer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -43,28 +43,9 @@ void ReportOutput::writePdf(const Document& document, const QString& path, int f
 bool ReportOutput::writePdf(const Document& document, QIODevice& device, int fromPage, int toPage,
                             const QString& title, const std::function<bool(int, int)>& progress)
 {
-    fromPage = qMax(1, fromPage);
-    toPage = qMin(document.pageCount(), toPage);
-    // The device is open already, so the engine cannot fail to start; write failures are the
-    // device's to report when the file is committed.
-    QPdfWriter writer(&device);
-    writer.setPageSize(pageSizeOf(document));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("phmap"));
-    QPainter painter(&writer);
-    PagePainter pages(document);
-    const qreal scale = writer.resolution() / 25400.0;
-    const int total = toPage - fromPage + 1;
-    for (int page = fromPage; page <= toPage; ++page) {
-        if (page > fromPage)
-            writer.newPage();
-        pages.paint(painter, page - 1, scale);
-        if (progress && !progress(page - fromPage + 1, total))
-            return false;
-    }
-    painter.end();
-    return true;
+    PdfWriter writer(document);
+    writer.setFallbackTitle(title);
+    return writer.write(device, fromPage, toPage, progress);
 }
 
 QImage ReportOutput::renderPage(const Document& document, int pageIndex, int dpi)

@@ -1,8 +1,9 @@
 #pragma once
 // Everything that takes produced pages off the screen: PDF files (vector text with the fonts
 // embedded, so the text can be selected and searched), PNG images of single pages, and printing,
-// with or without the print dialog. All of them paint through PagePainter from a Document that
-// is already laid out. File failures raise IoError.
+// with or without the print dialog. PDF files, printing to a file included, are written by
+// PdfWriter; images and printers are painted through PagePainter. All of them work from a
+// Document that is already laid out. File failures raise IoError.
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -17,7 +18,8 @@ class Document;
 
 class ReportOutput {
 public:
-    /// Writes every page to a PDF file; `title` becomes the document title. The file is written
+    /// Writes every page to a PDF file; `title` becomes the document title when the page model
+    /// names none. The file is written
     /// whole or not at all (FileOutput): on failure IoError names it and the old file stays.
     static void writePdf(const Document& document, const QString& path, const QString& title = QStringLiteral("Report"));
     /// Pages `fromPage` to `toPage` (1-based, inclusive) to a PDF file, as above.

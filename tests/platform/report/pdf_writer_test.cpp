@@ -116,12 +116,13 @@ TEST_F(PdfFromPageModel, shouldGiveTextBackWithItsAccentsInEveryStyle)
 }
 
 // Left, centred and right-aligned texts start where the painter starts them, to well within
-// 0.05 mm, and the top of each line is the top of its box.
+// 0.05 mm, and the top of each line is where the painter puts it; one face at two sizes keeps both.
 TEST_F(PdfFromPageModel, shouldPlaceEveryTextWhereThePainterDoes)
 {
     Document doc(QSize(mm(210), mm(297)));
     const int f7 = doc.fontIndex(reportFont(7));
     const int f14 = doc.fontIndex(reportFont(14, true));
+    const int f9 = doc.fontIndex(reportFont(9, true)); // the same face as f14 at another size
     Document::Page& page = doc.addPage();
     struct Case {
         const char* text;
@@ -134,6 +135,7 @@ TEST_F(PdfFromPageModel, shouldPlaceEveryTextWhereThePainterDoes)
         {"Centro", QRect(mm(60.1), mm(40.7), mm(24.08), mm(3.18)), f7, Qt::AlignHCenter | Qt::AlignTop},
         {"Direita", QRect(mm(100.33), mm(60.9), mm(9), mm(3.18)), f7, Qt::AlignRight | Qt::AlignTop},
         {"Carcaças", QRect(mm(6.35), mm(250.2), mm(197.3), mm(8)), f14, Qt::AlignHCenter | Qt::AlignTop},
+        {"Câmara:", QRect(mm(7.35), mm(265), mm(15), mm(5.03)), f9, Qt::AlignLeft | Qt::AlignVCenter},
         {"Rodapé", QRect(mm(150), mm(280), mm(47.3), mm(5)), f7, Qt::AlignRight | Qt::AlignBottom},
     };
     for (const Case& c : cases)
