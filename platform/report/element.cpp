@@ -2,6 +2,7 @@
 
 #include "platform/report/document.h"
 #include "platform/report/report_font.h"
+#include "platform/report/text_measure.h"
 
 namespace phmap::report {
 
@@ -23,6 +24,12 @@ PageItem Element::textItem(Context& context, const QRect& boxUm, const QString& 
     item.fontIndex = m_cachedFontIndex;
     item.color = m_color;
     item.alignment = int(m_alignment);
+    item.grows = m_autoSize;
+    if (!m_autoSize && context.measure && !text.isEmpty()) {
+        const QRectF extent = context.measure->extentUm(item);
+        if (!QRectF(boxUm).contains(extent))
+            item.clipUm = boxUm;
+    }
     return item;
 }
 

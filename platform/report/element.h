@@ -12,6 +12,10 @@
 //  - anchoredToBottom: the element keeps its design distance to the foot of the band, so it stays
 //    at the foot when the band grows.
 //  - stretchesWithBand: the element's height grows with the band (frames around a band).
+//
+// Texts are cut at the element's box, unless the element grows (autoSize): then its one line
+// grows out of the box away from its alignment and is cut only where it would meet another text
+// of the page.
 #include "platform/report/page_item.h"
 
 #include <QColor>
@@ -25,6 +29,7 @@ namespace phmap::report {
 
 class Document;
 class Pipeline;
+class TextMeasure;
 
 class Element {
 public:
@@ -34,6 +39,7 @@ public:
         Pipeline* pipeline = nullptr; // the pipeline of the report that owns the band
         QDate printDate;
         quint64 runId = 0; // unique per run, so per-run caches in elements know when to reset
+        TextMeasure* measure = nullptr; // widths of texts in the document's fonts
     };
 
     explicit Element(const QRect& geometryUm = {});
@@ -59,6 +65,10 @@ public:
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
 
+    /// A caption whose text grows out of its box instead of being cut at it (see above).
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool grows) { m_autoSize = grows; }
+
     Element* shiftRelativeTo() const { return m_relativeTo; }
     /// Precondition: `other` belongs to the same band and was added before this element.
     void setShiftRelativeTo(Element* other) { m_relativeTo = other; }
@@ -76,7 +86,8 @@ public:
     virtual int render(Context& context, const QRect& boxUm, std::vector<PageItem>& out) const = 0;
 
 protected:
-    /// A single-line text item in the element's font, colour and alignment.
+    /// A single-line text item in the element's font, colour and alignment, cut at the box when
+    /// it does not fit there (or marked to grow, for an autoSize element).
     PageItem textItem(Context& context, const QRect& boxUm, const QString& text) const;
 
 private:
@@ -85,6 +96,7 @@ private:
     bool m_visible = true;
     bool m_anchorBottom = false;
     bool m_stretch = false;
+    bool m_autoSize = false;
     QFont m_font;
     QRgb m_color = 0xff000000u;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;

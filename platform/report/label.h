@@ -1,6 +1,6 @@
 #pragma once
-// A fixed caption on one line. The text is not clipped to the box: a right-aligned caption longer
-// than its box grows leftwards, a centred one both ways.
+// A fixed caption on one line, cut at its box; with autoSize a right-aligned caption longer than
+// its box grows leftwards, a centred one both ways, until it meets another text.
 #include "platform/report/element.h"
 
 namespace phmap::report {

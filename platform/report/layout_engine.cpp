@@ -9,8 +9,10 @@
 #include "platform/report/report.h"
 #include "platform/report/sub_report.h"
 #include "platform/report/system_variable.h"
+#include "platform/report/text_measure.h"
 
 #include <algorithm>
+#include <QtMath>
 #include <climits>
 #include <tuple>
 
@@ -44,6 +46,14 @@ int indexOf(const ElementContainer& container, const Element* element)
     return -1;
 }
 
+// An item goes where its block goes, with the rectangle it is cut at.
+void moveItem(PageItem& item, int dxUm, int dyUm)
+{
+    item.rectUm.translate(dxUm, dyUm);
+    if (!item.clipUm.isEmpty())
+        item.clipUm.translate(dxUm, dyUm);
+}
+
 // Frames and rules that stretch with their band: grow the items an element made at design height.
 void stretchItems(std::vector<PageItem>& items, int boxTop, int boxBottom, int deltaUm)
 {
@@ -59,13 +69,17 @@ void stretchItems(std::vector<PageItem>& items, int boxTop, int boxBottom, int d
 
 } // namespace
 
-LayoutEngine::LayoutEngine(Report& report) : m_report(report), m_doc(report.pageSetup().sizeUm())
+LayoutEngine::LayoutEngine(Report& report)
+    : m_report(report), m_doc(report.pageSetup().sizeUm()), m_measure(std::make_unique<TextMeasure>(m_doc))
 {
     m_doc.setInfo(report.m_documentInfo);
     m_context.document = &m_doc;
+    m_context.measure = m_measure.get();
     m_context.runId = nextRunId();
     m_context.printDate = report.m_printDate.isValid() ? report.m_printDate : QDate::currentDate();
 }
+
+LayoutEngine::~LayoutEngine() = default;
 
 Document LayoutEngine::run()
 {
@@ -145,6 +159,8 @@ Document LayoutEngine::run()
         case PageVariable::PageDescription: item.text = SystemVariable::pageDescription(page + 1, count); break;
         case PageVariable::None: break;
         }
+        if (!item.grows && !item.text.isEmpty() && !QRectF(item.rectUm).contains(m_measure->extentUm(item)))
+            item.clipUm = item.rectUm;
     }
     return std::move(m_doc);
 }
@@ -188,6 +204,42 @@ void LayoutEngine::finishPage()
     m_inPageFurniture = true;
     place(block, setup.leftMarginUm, setup.heightUm - setup.bottomMarginUm - footer.heightUm());
     m_inPageFurniture = was;
+    cutGrowingTexts(m_page);
+}
+
+// A caption that grows goes out of its box away from its alignment, as far as the page allows,
+// and stops a blank short of the nearest text or picture beside it on the same line.
+void LayoutEngine::cutGrowingTexts(int page)
+{
+    auto& items = m_doc.page(page).items;
+    for (PageItem& grower : items) {
+        if (grower.kind != ItemKind::Text || !grower.grows || grower.text.isEmpty())
+            continue;
+        const QRectF box(grower.rectUm);
+        const QRectF extent = m_measure->extentUm(grower);
+        const qreal gap = m_measure->advanceUm(grower.fontIndex, QStringLiteral(" "));
+        const Qt::Alignment a(grower.alignment);
+        qreal left = (a & (Qt::AlignRight | Qt::AlignHCenter)) ? 0 : box.left();
+        qreal right = (a & Qt::AlignRight) ? box.right() : qreal(m_doc.pageSizeUm().width());
+        for (const PageItem& other : items) {
+            if (&other == &grower || (other.kind != ItemKind::Text && other.kind != ItemKind::Image))
+                continue;
+            // Only what shares the line can be in the way.
+            if (other.rectUm.bottom() + 1 <= extent.top() || other.rectUm.top() >= extent.bottom())
+                continue;
+            const QRectF shown = other.kind == ItemKind::Text ? m_measure->shownUm(other) : QRectF(other.rectUm);
+            if (shown.isEmpty() || shown.bottom() <= extent.top() || shown.top() >= extent.bottom())
+                continue;
+            if (shown.center().x() < box.center().x() && shown.right() <= box.right())
+                left = std::max(left, shown.right() + gap);
+            else if (shown.center().x() > box.center().x() && shown.left() >= box.left())
+                right = std::min(right, shown.left() - gap);
+        }
+        if (extent.left() < left || extent.right() > right) {
+            const qreal top = std::min(box.top(), extent.top()), bottom = std::max(box.bottom(), extent.bottom());
+            grower.clipUm = QRect(qCeil(left), qFloor(top), qMax(1, qFloor(right) - qCeil(left)), qCeil(bottom) - qFloor(top));
+        }
+    }
 }
 
 void LayoutEngine::newPage()
@@ -208,7 +260,7 @@ void LayoutEngine::place(const Block& block, int xUm, int yUm)
 {
     for (const PageItem& item : block.items) {
         PageItem copy = item;
-        copy.rectUm.translate(xUm, yUm);
+        moveItem(copy, xUm, yUm);
         emitItem(m_page, std::move(copy));
     }
     if (!m_inPageFurniture && !block.items.empty())
@@ -280,7 +332,7 @@ LayoutEngine::Block LayoutEngine::layoutRigid(const ElementContainer& container,
             flowChild(sub->report(), content, 0, g.width(), FlowMode::Block, y, &inner);
             heights[i] = content.empty ? 0 : y;
             for (PageItem& item : inner.items) {
-                item.rectUm.translate(box.left(), box.top());
+                moveItem(item, box.left(), box.top());
                 perElement[i].push_back(std::move(item));
             }
         } else {
@@ -515,7 +567,7 @@ bool LayoutEngine::flowChild(const ChildReport& child, const ChildContent& conte
         } else if (mode == FlowMode::Block) {
             for (const PageItem& item : block.items) {
                 PageItem copy = item;
-                copy.rectUm.translate(x, y);
+                moveItem(copy, x, y);
                 into->items.push_back(std::move(copy));
             }
         }

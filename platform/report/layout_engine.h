@@ -8,13 +8,15 @@
 // band's handler ran (that handler may have re-opened the dataset) and become fixed-height
 // blocks; placing blocks on pages is then pure arithmetic, which is what lets a kept-together
 // block be tried against the space left before anything is placed. Page numbers are filled in
-// at the end, when the page count is known.
+// at the end, when the page count is known. Texts that grow out of their boxes are cut at their
+// neighbours' texts when their page is finished.
 //
 // Cost: every row is laid out once and every item is copied once onto its page; nothing walks all
 // rows per page, and no events are processed.
 #include "platform/report/document.h"
 #include "platform/report/element.h"
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -29,10 +31,12 @@ class ElementContainer;
 class Group;
 class Pipeline;
 class Report;
+class TextMeasure;
 
 class LayoutEngine {
 public:
     explicit LayoutEngine(Report& report);
+    ~LayoutEngine();
     Document run();
 
 private:
@@ -54,6 +58,7 @@ private:
     void newPage();
     void place(const Block& block, int xUm, int yUm);
     void emitItem(int page, PageItem item);
+    void cutGrowingTexts(int page);
 
     void printRigidBand(Band& band, Pipeline* pipeline);
     void printBand(Band& band, Pipeline* pipeline);
@@ -66,6 +71,7 @@ private:
 
     Report& m_report;
     Document m_doc;
+    std::unique_ptr<TextMeasure> m_measure;
     Element::Context m_context;
     int m_page = -1;
     int m_y = 0;

@@ -3,6 +3,10 @@
 // image. All lengths are micrometres from the page's top-left corner. A text item is always a
 // single line: memos are broken into lines during layout, so painting never wraps and every
 // device shows the same lines.
+//
+// A text is cut where its clipUm says, on every device alike: the layout sets it when the text
+// would run out of its box (a fixed-size element) or into a neighbour's text (a caption that
+// grows). Most texts fit, and leave clipUm empty so writers draw them without a clip.
 #include <QRect>
 #include <QRgb>
 #include <QString>
@@ -31,6 +35,12 @@ struct PageItem {
     QRgb fill = 0xffffffffu;  // Rect: fill colour
     int penWidthUm = 0;       // 0 draws the thinnest line the device can show
     int alignment = Qt::AlignLeft | Qt::AlignTop; // Text: Qt::Alignment within rectUm
+    /// Text: nothing of the text is drawn outside this rectangle; empty when nothing is cut.
+    QRect clipUm;
+    /// Text: a caption that may grow out of its box away from its alignment (a right-aligned one
+    /// leftwards, a centred one both ways, a left-aligned one rightwards) until it meets another
+    /// text of the page; the layout turns that into clipUm when the page is finished.
+    bool grows = false;
 
     bool operator==(const PageItem&) const = default;
 };

@@ -77,7 +77,13 @@ void PagePainter::paint(QPainter& painter, int pageIndex, qreal scale) const
             const qreal w = (a & (Qt::AlignRight | Qt::AlignHCenter)) ? fm.horizontalAdvance(item.text) : 0;
             const QPointF origin = textOrigin(item, fm, w);
             usePen(QPen(QColor::fromRgba(item.color)));
+            if (!item.clipUm.isEmpty()) {
+                painter.save();
+                painter.setClipRect(QRectF(item.clipUm), Qt::IntersectClip);
+            }
             painter.drawText(origin, item.text);
+            if (!item.clipUm.isEmpty())
+                painter.restore();
             break;
         }
         }

@@ -152,13 +152,17 @@ void PhMapReport::Private::buildPageHeader(report::Band& band)
     band.addDataText(u"SITUACAO_FILTRO"_s, box(valueLeft, lineTop[2], 40, lineHeight), reportFont(8), LeftMiddle)
         ->setName(u"ppDBTextSituacao"_s);
 
-    // Right-aligned to a common edge left of the "R10" box, growing leftwards with the text.
+    // Right-aligned to a common edge left of the "R10" box, growing leftwards with the text as far
+    // as the value on the left of their line.
     const double rightEdge = 184.8;
     ppStatus = band.addLabel(u"Status"_s, box(rightEdge - 90, lineTop[1], 90, lineHeight),
                              reportFont(8, false, true), RightMiddle);
     ppStatus->setName(u"ppStatus"_s);
-    band.addDataText(u"SIF"_s, box(rightEdge - 90, lineTop[2], 90, lineHeight), reportFont(8, false, true),
-                     RightMiddle)->setName(u"ppDBTextSIF"_s);
+    ppStatus->setAutoSize(true);
+    report::DataText* sif = band.addDataText(u"SIF"_s, box(rightEdge - 90, lineTop[2], 90, lineHeight),
+                                             reportFont(8, false, true), RightMiddle);
+    sif->setName(u"ppDBTextSIF"_s);
+    sif->setAutoSize(true);
 
     const QRect r10 = box(195.26 - 8.73 - 0.26, 34.66 - 6.62 - 0.26, 8.73, 6.62);
     addFilledBox(band, r10, Silver, Silver, false)->setName(u"ppShapeR10"_s);

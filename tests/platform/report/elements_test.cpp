@@ -3,11 +3,16 @@
 #include "platform/report/data_calc.h"
 #include "platform/report/data_text.h"
 #include "platform/report/image.h"
+#include "platform/report/label.h"
 #include "platform/report/memory_pipeline.h"
 #include "platform/report/memo.h"
+#include "platform/report/report_output.h"
 #include "platform/report/sub_report.h"
+#include "platform/report/text_measure.h"
 #include "report_test_support.h"
 
+#include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace phmap::report;
@@ -97,3 +102,73 @@ TEST(MemoWrap, shouldBreakAtAnyCharacterAndKeepEveryCharacter)
 }
 
 } // namespace
+
+// Where texts are cut: a fixed element at its box, a growing caption at the text beside it, and
+// the painter draws nothing of a text beyond its cut.
+class TextCut : public OneRow {
+protected:
+    static constexpr QRgb Paper = 0xffffffffu;
+
+    // Columns of the page image (at 254 dpi, 10 px per mm) where the row band has ink.
+    static QList<int> inkedColumns(const Document& doc, int fromMm, int toMm)
+    {
+        const QImage page = ReportOutput::renderPage(doc, 0, 254);
+        QList<int> columns;
+        for (int x = 0; x < page.width(); ++x)
+            for (int y = mm(15) / 100 + fromMm * 10; y < mm(15) / 100 + toMm * 10; ++y)
+                if (page.pixel(x, y) != Paper) {
+                    columns << x;
+                    break;
+                }
+        return columns;
+    }
+};
+
+TEST_F(TextCut, shouldCutAFixedTextAtItsBoxAndPaintNothingBeyond)
+{
+    const QString longText = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    master.setRows({QStringLiteral("T")}, {{longText}});
+    report.detail().addDataText(QStringLiteral("T"), QRect(mm(10), mm(1), mm(20), mm(5)), reportFont(8),
+                                Qt::AlignHCenter | Qt::AlignVCenter);
+    report.detail().addLabel(QStringLiteral("cabe"), QRect(mm(40), mm(1), mm(20), mm(5)));
+    const Document& doc = report.produce();
+    const auto cut = findText(doc, 0, longText);
+    const auto fits = findText(doc, 0, QStringLiteral("cabe"));
+    ASSERT_TRUE(cut && fits);
+    EXPECT_EQ(cut->clipUm, cut->rectUm);
+    EXPECT_TRUE(fits->clipUm.isEmpty()) << "a text that fits is drawn without a clip";
+
+    // On the page: ink of the long text only between 15 and 35 mm from the page's edge (5 mm
+    // margin, box at 10 mm, 20 mm wide).
+    const QList<int> ink = inkedColumns(doc, 1, 6);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.front(), 150);
+    const auto beyond = std::find_if(ink.begin(), ink.end(), [](int x) { return x >= 350 && x < 450; });
+    EXPECT_EQ(beyond, ink.end()) << "ink right of the box at column " << *beyond;
+}
+
+TEST_F(TextCut, shouldGrowACaptionLeftwardsUpToTheTextBesideIt)
+{
+    master.setRows({QStringLiteral("DATA")}, {{QStringLiteral("15/12/2026")}});
+    report.detail().addDataText(QStringLiteral("DATA"), QRect(mm(2), mm(1), mm(30), mm(5)));
+    const QString shortCaption = QStringLiteral("curto");
+    const QString longCaption = QStringLiteral("Status apurado para o destino exportação: ") + QStringLiteral("X").repeated(60);
+    Label* growing = report.detail().addLabel(shortCaption, QRect(mm(60), mm(1), mm(25), mm(5)), reportFont(8),
+                                              Qt::AlignRight | Qt::AlignVCenter);
+    growing->setAutoSize(true);
+
+    Document fits = report.produce();
+    EXPECT_TRUE(findText(fits, 0, shortCaption)->clipUm.isEmpty());
+
+    growing->setCaption(longCaption);
+    const Document& doc = report.produce();
+    const PageItem caption = *findText(doc, 0, longCaption);
+    const PageItem date = *findText(doc, 0, QStringLiteral("15/12/2026"));
+    TextMeasure measure(doc);
+    const QRectF dateShown = measure.shownUm(date);
+    const QRectF captionShown = measure.shownUm(caption);
+    EXPECT_LT(captionShown.left(), caption.rectUm.left() - mm(20)) << "it grows out of its box";
+    EXPECT_GT(captionShown.left(), dateShown.right()) << "but stops short of the date";
+    EXPECT_LT(captionShown.left(), dateShown.right() + mm(2));
+    EXPECT_EQ(captionShown.right(), QRectF(caption.rectUm).right());
+}

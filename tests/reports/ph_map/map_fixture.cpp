@@ -175,7 +175,7 @@ const report::Document& MapFixture::run(bool signatures)
         connect();
     m_report->setSignaturesVisible(signatures);
     m_datasets->openMaster(Line, Day, m_owner.situation, m_owner.destination);
-    m_report->setStatusCaption(PhMapReport::statusCaption(m_owner.destination != 0, QStringLiteral("CHINA")));
+    m_report->setStatusCaption(PhMapReport::statusCaption(m_owner.destination != 0, m_owner.destinationName));
     m_document = &m_report->report().produce();
     return *m_document;
 }

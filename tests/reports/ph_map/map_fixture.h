@@ -31,6 +31,8 @@ public:
     int situation = 2;
     double destination = 0;
     bool emissionDate = false;
+    /// Named in the status caption when `destination` is not 0.
+    QString destinationName = QStringLiteral("CHINA");
     int situationIndex() const override { return situation; }
     double destinationSwitch() const override { return destination; }
     bool imprimiDataEmissao() const override { return emissionDate; }

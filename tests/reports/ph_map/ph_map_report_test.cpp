@@ -6,6 +6,7 @@
 #include "platform/data/statement_trace.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "platform/report/text_measure.h"
 #include "reports/ph_map/ph_map_report.h"
 #include "reports/ph_map/report_statements.h"
 #include "tests/reports/ph_map/map_fixture.h"
@@ -517,6 +518,84 @@ TEST(PhMapReport, shouldMoveTheLegendDownWithALongRemarkAndKeepTheSignaturesAtTh
     EXPECT_EQ(oneLine.signature - oneLine.remark, um(39.43 + 8.4 - 6.62));
     // ...and at the foot of a grown band, just clear of the legend's last line (3.70 mm high).
     EXPECT_EQ(manyLines.signature, manyLines.legendRow + um(3.70 + 8.4));
+}
+
+// Texts of a page whose glyphs overlap, as they show after their cuts: "page n: A / B".
+QStringList overlappingTexts(const Document& doc)
+{
+    report::TextMeasure measure(doc);
+    QStringList found;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        std::vector<std::pair<QRectF, QString>> shown;
+        for (const PageItem& item : doc.page(p).items)
+            if (const QRectF r = measure.shownUm(item); !r.isEmpty())
+                shown.emplace_back(r, item.text);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                if (const QRectF both = shown[i].first.intersected(shown[j].first);
+                    both.width() > 1 && both.height() > 1)
+                    found << QStringLiteral("page %1: %2 / %3").arg(p + 1).arg(shown[i].second, shown[j].second);
+    }
+    return found;
+}
+
+const PageItem* textItem(const Document& doc, const QString& text)
+{
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const PageItem& item : doc.page(p).items)
+            if (item.kind == ItemKind::Text && item.text == text)
+                return &item;
+    return nullptr;
+}
+
+TEST(PhMapReport, shouldDrawEveryTextOfAnOrdinaryDayWholeWithoutOverlaps)
+{
+    MapFixture f;
+    oneChamber(f);
+    f.setRemark(Remark);
+    f.setEmissionSetting(1);
+    f.owner().emissionDate = true;
+    for (int i = 0; i < 40; ++i)
+        f.addItem(1 + i, 50, 1000, 101 + i, 1 + i % 2, 5.6 + i / 100.0, i % 3 ? QStringLiteral("EX") : QStringLiteral("NE"));
+    const Document& doc = f.run(true);
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const PageItem& item : doc.page(p).items)
+            EXPECT_TRUE(item.clipUm.isEmpty()) << item.text.toStdString() << " is cut";
+    EXPECT_EQ(overlappingTexts(doc), QStringList());
+}
+
+TEST(PhMapReport, shouldCutOverlongDataAtItsBoxesSoThatNoTwoTextsOverlap)
+{
+    MapFixture f;
+    f.addChamber(1, 1, QStringLiteral("CAMARA A"));
+    const QString longName = QStringLiteral("UNIAO EUROPEIA ") + QStringLiteral("EXPORTACAO HABILITADA ").repeated(5);
+    f.addDestination(100, longName, QStringLiteral("E"), 5.5, 5.8, 5.5, 6.0);
+    f.addLot(1000, 3, 100);
+    f.addOpening(50, 1);
+    const QString earTag = QStringLiteral("BR105203000045678"); // 20 characters with the sequence
+    f.addItem(1, 50, 1000, 101, 1, 5.6, QStringLiteral("EX"), {}, QVariant(), earTag);
+    f.addItem(2, 50, 1000, 102, 1, 5.9, QStringLiteral("NE"), {}, QVariant(), earTag);
+    f.owner().destination = 100;
+    f.owner().destinationName = longName;
+    const Document& doc = f.run(true);
+
+    EXPECT_EQ(overlappingTexts(doc), QStringList());
+
+    // The ear tag and the legend's description are cut at their cells.
+    for (const QString& text : {earTag + QStringLiteral("101"), QStringLiteral("E - ") + longName}) {
+        const PageItem* item = textItem(doc, text);
+        ASSERT_TRUE(item) << text.toStdString();
+        EXPECT_EQ(item->clipUm, item->rectUm) << text.toStdString();
+    }
+    // The status caption grows leftwards from its right edge up to the slaughter date.
+    const PageItem* status = textItem(doc, PhMapReport::statusCaption(true, longName));
+    const PageItem* date = textItem(doc, MapFixture::Day.toString(QStringLiteral("dd/MM/yyyy")));
+    ASSERT_TRUE(status && date);
+    report::TextMeasure measure(doc);
+    const QRectF shown = measure.shownUm(*status);
+    EXPECT_LT(shown.left(), status->rectUm.left() - um(20));
+    EXPECT_GT(shown.left(), measure.shownUm(*date).right());
+    EXPECT_EQ(shown.right(), QRectF(status->rectUm).right());
 }
 
 TEST(PhMapReport, shouldLoadTheLogoOnceForTheLifeOfTheReport)
