@@ -1,6 +1,7 @@
 #include "session/role_password_setting.h"
 
 #include "platform/base/error.h"
+#include "platform/base/file_output.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,13 +116,16 @@ QString RolePasswordSetting::read()
         if (!QFileInfo::exists(path))
             throw Error(QStringLiteral("Cannot read the settings file %1 (named by PHMAP_CONFIG): it does not exist")
                             .arg(QDir::toNativeSeparators(path)));
+        FileOutput::addReadFile({path, QStringLiteral("settings file"), QStringLiteral("configurações")});
         return readFile(path, QStringLiteral("named by PHMAP_CONFIG"));
     }
 
     const QStringList candidates = candidateFiles();
     for (const QString& path : candidates)
-        if (QFileInfo::exists(path))
+        if (QFileInfo::exists(path)) {
+            FileOutput::addReadFile({path, QStringLiteral("settings file"), QStringLiteral("configurações")});
             return readFile(path, QStringLiteral("found beside the module or the executable"));
+        }
 
     QStringList shown;
     for (const QString& path : candidates)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <cerrno>
 
@@ -125,10 +126,41 @@ private:
                       .arg(shown(path), portuguese.isEmpty() ? portugueseReason(reason) : portuguese));
 }
 
+QList<FileOutput::Input>& readFileList()
+{
+    static QList<FileOutput::Input> files;
+    return files;
+}
+
+QMutex& readFileMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 } // namespace
+
+void FileOutput::addReadFile(const Input& input)
+{
+    if (input.path.isEmpty())
+        return;
+    const QString absolute = QFileInfo(input.path).absoluteFilePath();
+    const QMutexLocker lock(&readFileMutex());
+    for (const Input& known : std::as_const(readFileList()))
+        if (known.path == absolute)
+            return;
+    readFileList().append({absolute, input.role, input.screenRole});
+}
+
+QList<FileOutput::Input> FileOutput::readFiles()
+{
+    const QMutexLocker lock(&readFileMutex());
+    return readFileList();
+}
 
 void FileOutput::write(const QString& path, const std::function<void(QIODevice&)>& produce)
 {
+    refuseInputs(path, readFiles());
     // QSaveFile refuses a folder itself, but would put a temporary file beside a device (say
     // /dev/null) and rename it over the device; only plain files are replaced.
     const QFileInfo existing(path);

@@ -40,11 +40,19 @@ public:
         QString screenRole;
     };
 
+    /// Records a file this process reads (the database when a connection opens it, the settings
+    /// file the role password came from), so that write() refuses it as a target, whatever name
+    /// the user gives it (print to a file from the preview, say). A path recorded twice counts once.
+    static void addReadFile(const Input& input);
+    /// The files recorded so far.
+    static QList<Input> readFiles();
+
     /// Writes `path` with `produce`, which writes every byte of the file to the device it is given
     /// (a temporary file beside `path`, open for writing). An exception from `produce` is passed
     /// on after the temporary file is removed. Throws OutputError when the file cannot be created,
     /// a write or the flush fails, or the rename does; `path` is then untouched. An existing
-    /// target that is not a regular file (a folder, a device such as /dev/null) is refused.
+    /// target that is not a regular file (a folder, a device such as /dev/null) is refused, and
+    /// so is one of the files recorded with addReadFile().
     static void write(const QString& path, const std::function<void(QIODevice&)>& produce);
     /// The same for bytes already in memory.
     static void write(const QString& path, const QByteArray& bytes);

@@ -1,6 +1,7 @@
 #include "platform/data/connection.h"
 
 #include "platform/base/error.h"
+#include "platform/base/file_output.h"
 #include "platform/data/backend.h"
 #include "platform/data/oracle_backend.h"
 #include "platform/data/standin_backend.h"
@@ -131,6 +132,9 @@ void Connection::open()
     };
     try {
         if (server.startsWith(standinPrefix, Qt::CaseInsensitive)) {
+            // The database file is read for the rest of the run: no output may be written over it.
+            FileOutput::addReadFile({server.mid(standinPrefix.size()), QStringLiteral("database"),
+                                     QStringLiteral("banco de dados")});
             auto session = openStandin(server.mid(standinPrefix.size()), user, password);
             if (!session)
                 throw Error(QStringLiteral("%1: the embedded server gave no session").arg(objectName()));

@@ -5,6 +5,9 @@
 #include "platform/report/document.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/pdf_writer.h"
+#ifdef PHMAP_HAVE_CUPS
+#include "platform/report/print_system.h"
+#endif
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -16,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace phmap::report {
 namespace {
@@ -94,6 +98,27 @@ bool ReportOutput::print(const Document& document, QPrinter& printer, int fromPa
         }
         return true;
     }
+#ifdef PHMAP_HAVE_CUPS
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        // The pages go to the print system as one PDF whose submission is checked: Qt's CUPS
+        // engine would drop the print system's answer. A cancelled job is never submitted.
+        QTemporaryDir spool;
+        if (!spool.isValid())
+            throw OutputError(QStringLiteral("cannot print: no temporary folder for the print job: %1").arg(spool.errorString()),
+                              QStringLiteral("Não foi possível imprimir: sem pasta temporária para o trabalho de impressão: %1")
+                                  .arg(spool.errorString()));
+        const QString title = printer.docName().isEmpty() ? QStringLiteral("Report") : printer.docName();
+        const QString pdf = spool.filePath(QStringLiteral("job.pdf"));
+        bool cancelled = false;
+        FileOutput::write(pdf, [&](QIODevice& device) {
+            cancelled = !writePdf(document, device, fromPage, toPage, title, progress);
+        });
+        if (cancelled)
+            return false;
+        PrintSystem::submit(printer.printerName(), pdf, title, PrintSystem::optionsOf(printer));
+        return true;
+    }
+#endif
     printer.setFullPage(true);
     printer.setPageSize(pageSizeOf(document));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -101,11 +126,11 @@ bool ReportOutput::print(const Document& document, QPrinter& printer, int fromPa
     // with a warning line of its own.
     if (!printer.isValid())
         throw OutputError(QStringLiteral("the printer %1 is not available").arg(printer.printerName()),
-                      QStringLiteral("A impressora %1 não está disponível").arg(printer.printerName()));
+                          QStringLiteral("A impressora %1 não está disponível").arg(printer.printerName()));
     QPainter painter;
     if (!painter.begin(&printer))
         throw OutputError(QStringLiteral("cannot start printing on %1").arg(printer.printerName()),
-                      QStringLiteral("Não foi possível iniciar a impressão em %1").arg(printer.printerName()));
+                          QStringLiteral("Não foi possível iniciar a impressão em %1").arg(printer.printerName()));
     PagePainter pages(document);
     const qreal scale = printer.resolution() / 25400.0;
     const int total = toPage - fromPage + 1;

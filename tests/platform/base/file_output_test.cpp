@@ -148,5 +148,26 @@ TEST(FileOutput, shouldRefuseAnOutputThatIsAnInputUnderAnyName)
     EXPECT_NO_THROW(FileOutput::refuseInputs(other.fileName(), inputs));
 }
 
+TEST(FileOutput, shouldNeverWriteOverAFileTheProcessReads)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("phmap.ini"));
+    FileOutput::write(settings, QByteArray("[Session]\n"));
+    FileOutput::addReadFile({settings, QStringLiteral("settings file"), QStringLiteral("configurações")});
+    ASSERT_TRUE(QFile::link(settings, dir.filePath(QStringLiteral("Report.pdf"))));
+    try {
+        FileOutput::write(dir.filePath(QStringLiteral("Report.pdf")), QByteArray("%PDF"));
+        ADD_FAILURE() << "written over the settings";
+    } catch (const OutputError& e) {
+        EXPECT_EQ(e.screenMessage().toStdString(),
+                  QStringLiteral("O arquivo %1 não pode ser gravado: é o arquivo de configurações que está sendo lido")
+                      .arg(dir.filePath(QStringLiteral("Report.pdf")))
+                      .toStdString());
+    }
+    QFile kept(settings);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("[Session]\n"));
+}
+
 } // namespace
 } // namespace phmap
