@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace phmap {
 
@@ -43,6 +44,10 @@ TGlobal_Library::TGlobal_Library(QObject* parent)
 
     DBXConnection->setObjectName(QStringLiteral("DBXConnection"));
     DBXConnection->setParam(QStringLiteral("DriverID"), QStringLiteral("Ora"));
+    // The role password is read before the logon: without a valid setting no server session is
+    // opened, so a retry once the setting is fixed runs the whole set-up instead of finding an
+    // open connection that has no role, national settings or company.
+    DBXConnection->setBeforeConnect([this](data::Connection&) { m_rolePassword = RolePasswordSetting::read(); });
     DBXConnection->setAfterConnect([this](data::Connection& sender) { DBXConnectionAfterConnect(sender); });
 
     SQLconectionThreads->setObjectName(QStringLiteral("SQLconectionThreads"));
@@ -62,7 +67,12 @@ void TGlobal_Library::FormCreate(QObject* /*sender*/)
 
 void TGlobal_Library::DBXConnectionAfterConnect(data::Connection& sender)
 {
-    setUpSession(sender);
+    // The password read before this logon, taken so it does not outlive the set-up; called on its
+    // own (no opening before it) it reads the setting now.
+    QString rolePassword = std::exchange(m_rolePassword, QString());
+    if (rolePassword.isEmpty())
+        rolePassword = RolePasswordSetting::read();
+    setUpSession(sender, rolePassword);
 }
 
 void TGlobal_Library::SQLconectionThreadsBeforeConnect(data::Connection& sender)
@@ -73,15 +83,11 @@ void TGlobal_Library::SQLconectionThreadsBeforeConnect(data::Connection& sender)
 
 void TGlobal_Library::SQLconectionThreadsAfterConnect(data::Connection& sender)
 {
-    setUpSession(sender);
+    setUpSession(sender, RolePasswordSetting::read());
 }
 
-void TGlobal_Library::setUpSession(data::Connection& connection)
+void TGlobal_Library::setUpSession(data::Connection& connection, const QString& rolePassword)
 {
-    // The password is read before anything is sent, so a missing or malformed setting leaves the
-    // session untouched rather than half set up.
-    const QString rolePassword = RolePasswordSetting::read();
-
     const auto query = std::make_unique<data::Query>(&connection);
     query->setSql({QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY ") + rolePassword});
     query->execute();

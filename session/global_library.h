@@ -64,7 +64,9 @@ public:
     void SaveLog(const QString& msg, const QString& Nome);
 
 private:
-    static void setUpSession(data::Connection& connection);
+    static void setUpSession(data::Connection& connection, const QString& rolePassword);
+
+    QString m_rolePassword; // read before DBXConnection's logon, held until its set-up takes it
 };
 
 /// The module-wide reference to the session module. Set by the start routine, cleared by LibExit

@@ -269,7 +269,7 @@ struct SettingCase {
 
 class RoleSettingFaultTest : public GlobalLibraryTest, public ::testing::WithParamInterface<SettingCase> {};
 
-TEST_P(RoleSettingFaultTest, endsTheOpeningBeforeAnyStatement)
+TEST_P(RoleSettingFaultTest, opensNoConnectionAndTheRetryRunsTheWholeSetUp)
 {
     const SettingCase& c = GetParam();
     if (c.environment)
@@ -282,6 +282,14 @@ TEST_P(RoleSettingFaultTest, endsTheOpeningBeforeAnyStatement)
     const QString error = errorOf([&] { connection().open(); });
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.errorPart))) << error.toStdString();
     EXPECT_TRUE(database.trace().isEmpty());
+    EXPECT_FALSE(connection().isOpen()) << "a session without its role was left open";
+
+    // Once the setting is right, the next opening is a whole one: role, national settings, company.
+    qunsetenv("PHMAP_CONFIG");
+    qputenv("PHMAP_ROLE_PASSWORD", test::StandinDatabase::RolePassword.toUtf8());
+    connection().open();
+    EXPECT_EQ(database.statements(QStringLiteral("DBXConnection")), QStringList({SetRole, SetNls, SetCompany}));
+    EXPECT_EQ(currentCompany(connection()), 12.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
