@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QVariant>
 
 #include <dlfcn.h>
 
@@ -32,33 +34,6 @@ QString executableFolder()
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
-struct Found {
-    bool hasKey = false;
-    QString value;
-};
-
-// The first RolePassword of the [Session] section.
-Found parseIni(const QString& text)
-{
-    bool inSession = false;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSession = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("Session"), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!inSession || eq < 0)
-            continue;
-        if (line.left(eq).trimmed().compare(QLatin1String("RolePassword"), Qt::CaseInsensitive) == 0)
-            return {true, line.mid(eq + 1).trimmed()};
-    }
-    return {};
-}
-
 QString checked(const QString& value, const QString& source)
 {
     if (value.isEmpty())
@@ -71,21 +46,52 @@ QString checked(const QString& value, const QString& source)
 
 QString readFile(const QString& path, const QString& how)
 {
-    QFile file(path);
-    // QFile opens a folder on some systems; a folder is never a settings file.
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read the settings file %1 (%2): %3")
-                        .arg(QDir::toNativeSeparators(path), how,
-                             QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read the settings file %1 (%2): %3")
-                        .arg(QDir::toNativeSeparators(path), how, file.errorString()));
-    const Found found = parseIni(QString::fromUtf8(bytes));
-    const QString source = QStringLiteral("the settings file %1").arg(QDir::toNativeSeparators(path));
-    if (!found.hasKey)
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    // QSettings reads a file it cannot open as an empty one, so readability is checked first; a
+    // folder is never a settings file.
+    if (info.isDir())
+        throw Error(QStringLiteral("Cannot read the settings file %1 (%2): it is a folder").arg(shown, how));
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("Cannot read the settings file %1 (%2): %3").arg(shown, how, probe.errorString()));
+    }
+
+    const QSettings settings(path, QSettings::IniFormat);
+    // QSettings reads the file at the first look-up; status() means nothing before it.
+    const QStringList allKeys = settings.allKeys();
+    if (settings.status() == QSettings::AccessError)
+        throw Error(QStringLiteral("Cannot read the settings file %1 (%2)").arg(shown, how));
+    if (settings.status() == QSettings::FormatError)
+        throw Error(QStringLiteral("Cannot read the settings file %1 (%2): it is not INI text").arg(shown, how));
+
+    // QSettings compares keys with regard to case on this platform; the installation's files
+    // have always been read without, so the section and key are looked up by hand.
+    const QString source = QStringLiteral("the settings file %1").arg(shown);
+    const auto keyOf = [](const QStringList& keys, QLatin1StringView wanted) {
+        for (const QString& key : keys)
+            if (key.compare(wanted, Qt::CaseInsensitive) == 0)
+                return key;
+        return QString();
+    };
+    const QString group = keyOf(settings.childGroups(), QLatin1StringView("Session"));
+    QString key;
+    if (!group.isEmpty()) {
+        QStringList inGroup;
+        for (const QString& k : allKeys)
+            if (k.startsWith(group + QLatin1Char('/')) && !k.mid(group.size() + 1).contains(QLatin1Char('/')))
+                inGroup.append(k.mid(group.size() + 1));
+        key = keyOf(inGroup, QLatin1StringView("RolePassword"));
+    }
+    if (key.isEmpty())
         throw Error(QStringLiteral("%1 has no RolePassword entry in its [Session] section").arg(source));
-    return checked(found.value, source);
+    const QVariant value = settings.value(group + QLatin1Char('/') + key);
+    // A value with a comma reads as a list: never a password.
+    if (value.typeId() != QMetaType::QString)
+        throw Error(QStringLiteral("The role password in %1 is malformed: only upper-case letters A-Z and digits are allowed")
+                        .arg(source));
+    return checked(value.toString(), source);
 }
 
 } // namespace

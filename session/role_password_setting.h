@@ -8,10 +8,11 @@
 //   2. the file named by the environment variable PHMAP_CONFIG, when that is set;
 //   3. phmap.ini in the folder of the loaded module library (libphmap.so, found with dladdr);
 //   4. phmap.ini in the folder of the running executable.
-// A settings file is INI text: the key RolePassword in the section [Session] (section and key
-// names compared without regard to case, blanks around them and around the value trimmed, lines
-// starting with ';' or '#' are comments). The first file of 2-4 that exists is the one read: it
-// must be readable and hold the key, or the read fails; later candidates are not tried.
+// A settings file is INI text read with QSettings: the key RolePassword in the section [Session]
+// (section and key names compared without regard to case, as the installations' files have always
+// been written; blanks around the value trimmed; ';' starts a comment; an INI quoted value is
+// unquoted). The first file of 2-4 that exists is the one read: it must be readable INI text and
+// hold the key, or the read fails naming the file; later candidates are not tried.
 //
 // The value must be upper-case letters A-Z and digits only. That is what the installation's role
 // password looks like, and it is what keeps the value from changing the SET ROLE statement it is
