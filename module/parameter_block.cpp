@@ -1,5 +1,7 @@
 #include "module/parameter_block.h"
 
+#include "platform/base/locale_text.h"
+
 #include <cstring>
 
 namespace phmap {
@@ -8,7 +10,7 @@ ParameterBlock ParameterBlock::fromNulTerminated(const char* block)
 {
     if (!block)
         return {};
-    return fromText(QString::fromLocal8Bit(block, qsizetype(std::strlen(block))));
+    return fromText(LocaleText::decode(QByteArrayView(block, qsizetype(std::strlen(block)))));
 }
 
 ParameterBlock ParameterBlock::fromText(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/format_settings.h"
+#include "platform/base/locale_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,7 +82,7 @@ void LogWriter::saveLog(const QString& msg, const QString& nome)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw IoError(QStringLiteral("Cannot open the log file %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = LocaleText::encode(text);
     if (file.write(bytes) != bytes.size())
         throw IoError(QStringLiteral("Cannot write the log file %1: %2").arg(path, file.errorString()));
     if (!file.flush())

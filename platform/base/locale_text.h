@@ -1,0 +1,28 @@
+#pragma once
+// 8-bit text in the code set of the process's locale: the connection parameter block the host
+// hands over and the daily log files are written that way, as the host's own text is.
+//
+// Qt 6 takes "local 8-bit" as UTF-8 on Unix whatever LC_CTYPE says, so a Latin-1 workstation's
+// "SENHAÇ1" would reach the server as something else. These functions ask the C library for the
+// locale's code set (nl_langinfo(CODESET), after setlocale(LC_CTYPE, "") has run, which
+// QCoreApplication does) and convert with QStringConverter, which knows every code set through
+// ICU. The plain C locale, whose code set is ASCII, reads and writes UTF-8 as Qt does: ASCII is
+// its subset, and bytes above 127 are then not lost.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace phmap {
+
+class LocaleText {
+public:
+    /// The code set's name as the C library gives it ("UTF-8", "ISO-8859-1", ...).
+    static QByteArray codeSet();
+    /// Text from bytes in the locale's code set; bytes it cannot map become U+FFFD.
+    static QString decode(QByteArrayView bytes);
+    /// Bytes in the locale's code set; characters it cannot hold become '?'.
+    static QByteArray encode(QStringView text);
+};
+
+} // namespace phmap
