@@ -95,13 +95,10 @@ void run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>&
 
 void storeSecret(sqlite3* db, const char* sql, const QString& name, const QString& secret)
 {
-    const QByteArray salt = PasswordHash::newSalt();
-    const QByteArray key = PasswordHash::derive(secret, salt, PasswordHash::kIterations);
+    const StoredHash stored = PasswordHash::make(secret);
     run(db, sql, [&](sqlite3_stmt* st) {
         bindText(st, 1, name);
-        sqlite3_bind_blob(st, 2, salt.constData(), int(salt.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(st, 3, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 4, PasswordHash::kIterations);
+        PasswordHash::bind(st, 2, stored);
     });
 }
 

@@ -1,45 +1,123 @@
 #include "platform/standin/password_hash.h"
 
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
+#include "platform/base/error.h"
+
+#include <QPasswordDigestor>
+#include <sodium.h>
+#include <sqlite3.h>
 
 namespace phmap::standin {
+namespace {
 
-QByteArray PasswordHash::newSalt()
+void initialise()
 {
-    QByteArray salt(16, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
-    return salt;
+    // Safe to call from any thread and more than once; it fails only when the system has no
+    // source of randomness.
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw Error(QStringLiteral("the password library could not be initialised"));
 }
 
-QByteArray PasswordHash::derive(const QString& password, const QByteArray& salt, int iterations)
+struct Limits {
+    unsigned long long operations;
+    std::size_t memory;
+};
+
+// The interactive limits (64 MiB, two passes) cost a tenth of a second or more per logon. The
+// test suite opens thousands of sessions on databases that exist for one test, so it asks for the
+// library's minimum with PHMAP_STANDIN_HASH_COST=minimum; any other value, or none, is the real
+// cost. A hash keeps its limits inside it, so a database made either way opens in either.
+Limits limits()
 {
-    // PBKDF2, one block of SHA-256 output.
-    const QByteArray key = password.toUtf8();
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key);
-    mac.addData(salt);
-    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray t = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int j = 0; j < t.size(); ++j)
-            t[j] = char(t[j] ^ u[j]);
-    }
-    return t;
+    if (qEnvironmentVariable("PHMAP_STANDIN_HASH_COST") == QLatin1String("minimum"))
+        return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-bool PasswordHash::matches(const QString& password, const QByteArray& salt, int iterations, const QByteArray& key)
+bool isArgon2(const StoredHash& stored)
 {
-    const QByteArray derived = derive(password, salt, iterations);
-    if (derived.size() != key.size())
+    return stored.iterations == 0 && stored.hash.startsWith("$argon2id$");
+}
+
+// The records made before Argon2id: PBKDF2-HMAC-SHA-256, one 32-byte block.
+bool verifyPbkdf2(const QString& password, const StoredHash& stored)
+{
+    if (stored.iterations <= 0 || stored.hash.size() != 32)
         return false;
-    unsigned char diff = 0;
-    for (int i = 0; i < key.size(); ++i)
-        diff |= static_cast<unsigned char>(derived[i] ^ key[i]);
-    return diff == 0;
+    const QByteArray derived = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                                                  stored.salt, stored.iterations, 32);
+    return derived.size() == stored.hash.size()
+           && sodium_memcmp(derived.constData(), stored.hash.constData(), std::size_t(derived.size())) == 0;
+}
+
+} // namespace
+
+StoredHash PasswordHash::make(const QString& password)
+{
+    initialise();
+    const QByteArray utf8 = password.toUtf8();
+    char text[crypto_pwhash_STRBYTES];
+    const Limits cost = limits();
+    if (crypto_pwhash_str(text, utf8.constData(), std::size_t(utf8.size()), cost.operations, cost.memory) != 0)
+        throw Error(QStringLiteral("not enough memory to hash a password"));
+    return {QByteArray(), QByteArray(text), 0};
+}
+
+bool PasswordHash::verify(const QString& password, const StoredHash& stored)
+{
+    initialise();
+    if (!isArgon2(stored))
+        return verifyPbkdf2(password, stored);
+    const QByteArray utf8 = password.toUtf8();
+    // crypto_pwhash_str_verify compares in constant time.
+    return crypto_pwhash_str_verify(stored.hash.constData(), utf8.constData(), std::size_t(utf8.size())) == 0;
+}
+
+bool PasswordHash::needsRehash(const StoredHash& stored)
+{
+    // Only the older records: an Argon2id hash made at other limits (a test database) stays.
+    return !isArgon2(stored);
+}
+
+void PasswordHash::spendVerificationWork(const QString& password)
+{
+    make(password);
+}
+
+StoredHash PasswordHash::fromRow(sqlite3_stmt* st, int first)
+{
+    StoredHash stored;
+    stored.salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, first)), sqlite3_column_bytes(st, first));
+    stored.hash = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, first + 1)),
+                             sqlite3_column_bytes(st, first + 1));
+    stored.iterations = sqlite3_column_int(st, first + 2);
+    return stored;
+}
+
+void PasswordHash::bind(sqlite3_stmt* st, int first, const StoredHash& stored)
+{
+    // An empty salt is a zero-length blob, not NULL: the column is NOT NULL.
+    sqlite3_bind_zeroblob(st, first, 0);
+    if (!stored.salt.isEmpty())
+        sqlite3_bind_blob(st, first, stored.salt.constData(), int(stored.salt.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st, first + 1, stored.hash.constData(), int(stored.hash.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, first + 2, stored.iterations);
+}
+
+void PasswordHash::replace(sqlite3* db, const char* table, const QString& name, const QString& password)
+{
+    const StoredHash stored = make(password);
+    const QByteArray sql = QByteArray("UPDATE \"") + table + "\" SET SALT = ?1, HASH = ?2, ITERATIONS = ?3 WHERE NAME = ?4";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        throw Error(QStringLiteral("database file: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    bind(st, 1, stored);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(st, 4, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw Error(QStringLiteral("database file: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 } // namespace phmap::standin

@@ -292,14 +292,21 @@ void ServerSession::setRole(const Translation& t)
         sqlite3_finalize(st);
         throw DatabaseError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(t.role));
     }
-    const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
-    const QByteArray key(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
-    const int iterations = sqlite3_column_int(st, 2);
+    const StoredHash stored = PasswordHash::fromRow(st, 0);
     sqlite3_finalize(st);
-    if (!t.roleHasPassword || !PasswordHash::matches(t.rolePassword, salt, iterations, key)) {
+    if (!t.roleHasPassword || !PasswordHash::verify(t.rolePassword, stored)) {
         // A failed SET ROLE leaves no role enabled, as on the server.
         m_state.roleEnabled = false;
         throw DatabaseError(1979, QStringLiteral("missing or invalid password for role '%1'").arg(t.role));
+    }
+    // A hash of a database made before Argon2id is replaced now that the password is known.
+    if (PasswordHash::needsRehash(stored)) {
+        try {
+            PasswordHash::replace(m_state.db, "STANDIN$ROLE", t.role, t.rolePassword);
+        } catch (const Error&) {
+            // A file that cannot be written (read-only, busy) keeps the old hash until a later logon;
+            // the password was right, so the role is enabled.
+        }
     }
     m_state.roleEnabled = true;
 }

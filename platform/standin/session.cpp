@@ -31,17 +31,27 @@ std::unique_ptr<Session> Session::open(const QString& path, const QString& user,
     const QByteArray utf8 = name.toUtf8();
     sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     bool ok = false;
+    bool rehash = false;
     if (sqlite3_step(st) == SQLITE_ROW) {
-        const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
-        const QByteArray key(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
-        ok = PasswordHash::matches(password, salt, sqlite3_column_int(st, 2), key);
+        const StoredHash stored = PasswordHash::fromRow(st, 0);
+        ok = PasswordHash::verify(password, stored);
+        rehash = ok && PasswordHash::needsRehash(stored);
     } else {
         // Spend the same work on an unknown user, so the answer does not tell users apart.
-        PasswordHash::derive(password, QByteArray(16, '\0'), PasswordHash::kIterations);
+        PasswordHash::spendVerificationWork(password);
     }
     sqlite3_finalize(st);
     if (!ok)
         throw DatabaseError(1017, QStringLiteral("invalid username/password; logon denied"));
+    // A hash of a database made before Argon2id is replaced now that the password is known.
+    if (rehash) {
+        try {
+            PasswordHash::replace(file->handle(), "STANDIN$USER", name, password);
+        } catch (const Error&) {
+            // A file that cannot be written (read-only, busy) keeps the old hash until a later logon;
+            // the password was right, so the logon goes on.
+        }
+    }
     return std::make_unique<ServerSession>(std::move(file), name);
 }
 

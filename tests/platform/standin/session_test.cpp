@@ -6,6 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QPasswordDigestor>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -166,6 +170,62 @@ TEST_F(SessionTest, noSecretIsStoredInClear)
     const QByteArray bytes = file.readAll();
     EXPECT_FALSE(bytes.contains("Segredo1"));
     EXPECT_FALSE(bytes.contains(testRolePassword().toUtf8()));
+}
+
+// A database made before passwords were hashed with Argon2id holds PBKDF2-HMAC-SHA-256 keys
+// (16-byte salt, 4,096 iterations, one 32-byte block). Its users and role still log on, and the
+// first right password replaces the old key with an Argon2id hash.
+TEST_F(SessionTest, olderPasswordHashesStillLogOnAndAreReplacedAtTheFirstRightPassword)
+{
+    m_session.reset();
+    const auto storeOld = [&](const char* table, const QString& name, const QString& password) {
+        const QByteArray salt = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
+        const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 4096, 32);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-hashes"));
+        db.setDatabaseName(m_path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE \"%1\" SET SALT = ?, HASH = ?, ITERATIONS = 4096 WHERE NAME = ?").arg(QLatin1String(table)));
+        query.addBindValue(salt);
+        query.addBindValue(key);
+        query.addBindValue(name);
+        ASSERT_TRUE(query.exec());
+        ASSERT_EQ(query.numRowsAffected(), 1);
+        db.close();
+    };
+    const auto storedHash = [&](const char* table, const QString& name) {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("old-hashes"));
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT HASH, ITERATIONS FROM \"%1\" WHERE NAME = ?").arg(QLatin1String(table)));
+        query.addBindValue(name);
+        EXPECT_TRUE(query.exec() && query.next());
+        const QString text = QString::fromLatin1(query.value(0).toByteArray()) + u'/' + query.value(1).toString();
+        db.close();
+        return text;
+    };
+    storeOld("STANDIN$USER", QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"));
+    storeOld("STANDIN$ROLE", QStringLiteral("ZUNTA_USER"), testRolePassword());
+    // The new hashes are made at the real cost, not the suite's.
+    const QByteArray suiteCost = qgetenv("PHMAP_STANDIN_HASH_COST");
+    qunsetenv("PHMAP_STANDIN_HASH_COST");
+    const auto restoreCost = qScopeGuard([&] { qputenv("PHMAP_STANDIN_HASH_COST", suiteCost); });
+    const QString interactive = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$");
+
+    EXPECT_EQ(logonError(m_path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo2")), 1017);
+    EXPECT_FALSE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).startsWith(u"$argon2id$")) << "rehashed on a wrong password";
+
+    m_session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
+    EXPECT_TRUE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).startsWith(interactive));
+    EXPECT_TRUE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).endsWith(u"/0"));
+    EXPECT_TRUE(storedHash("STANDIN$ROLE", QStringLiteral("ZUNTA_USER")).startsWith(interactive));
+
+    // The new hashes take the same passwords and no other.
+    m_session.reset();
+    EXPECT_EQ(logonError(m_path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo1")), 0);
+    EXPECT_EQ(logonError(m_path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo2")), 1017);
+    m_session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
+    QSqlDatabase::removeDatabase(QStringLiteral("old-hashes"));
 }
 
 TEST_F(SessionTest, errorsNeverShowTheRolePassword)
