@@ -2,12 +2,14 @@
 // the host's order, so the module can be driven from a shell, a test or the demo.
 //
 //   phmap-host [--module PATH] --connection FILE [--company N]... [--screen modal|modeless]
+//   phmap-host --help | --version
 //
 // FILE holds the connection parameter block exactly as the host would pass it (its bytes, ended
 // by a NUL that phmap-host adds). The calls are DBSyncXE with the block, SetEmpresa for each
 // --company in order, Ex_F_RMapaRegistroPHV12 when --screen is given, then LibExit and dlclose.
 // An exception that leaves an export is printed as "error: <text>"; the module is then still
-// taken down (LibExit, dlclose) and phmap-host exits with 1. Wrong arguments exit with 2.
+// taken down (LibExit, dlclose) and phmap-host exits with 1. Wrong arguments exit with 2, as in
+// the other tools.
 //
 // The host is deliberately not a Qt program: like the real one, it has no QApplication, so the
 // module creates its own.
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <getopt.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -38,10 +41,26 @@ struct Options {
     std::optional<bool> modal;
 };
 
+const char* const Usage =
+    "usage: phmap-host [--module PATH] --connection FILE [--company N]... [--screen modal|modeless]\n";
+
+const char* const Help =
+    "Loads libphmap.so and calls its exports in the host's order: DBSyncXE with the connection\n"
+    "parameter block, SetEmpresa for each --company, Ex_F_RMapaRegistroPHV12 when --screen is given,\n"
+    "then LibExit.\n"
+    "\n"
+    "  --module PATH        the module to load (default: the one built beside this program)\n"
+    "  --connection FILE    the connection parameter block, as the host hands it\n"
+    "  --company N          select this company after connecting; may be repeated\n"
+    "  --screen MODE        open the report screen, modal or modeless\n"
+    "  -h, --help           show this help and exit\n"
+    "  -v, --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 the module raised an error or could not be loaded, 2 wrong arguments.\n";
+
 [[noreturn]] void usage(const std::string& problem)
 {
-    std::cerr << "phmap-host: " << problem << "\n"
-              << "usage: phmap-host [--module PATH] --connection FILE [--company N]... [--screen modal|modeless]\n";
+    std::cerr << "phmap-host: " << problem << "\n" << Usage;
     std::exit(2);
 }
 
@@ -70,28 +89,45 @@ double companyCode(const std::string& text)
 
 Options parse(int argc, char** argv)
 {
+    // getopt_long rather than Qt's parser: the host is deliberately not a Qt program.
+    static const option longOptions[] = {
+        {"module", required_argument, nullptr, 'm'},  {"connection", required_argument, nullptr, 'c'},
+        {"company", required_argument, nullptr, 'e'}, {"screen", required_argument, nullptr, 's'},
+        {"help", no_argument, nullptr, 'h'},          {"version", no_argument, nullptr, 'v'},
+        {nullptr, 0, nullptr, 0},
+    };
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                usage(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--module")
-            options.module = value();
-        else if (arg == "--connection")
-            options.connection = value();
-        else if (arg == "--company")
-            options.companies.push_back(companyCode(value()));
-        else if (arg == "--screen") {
-            const std::string mode = value();
+    opterr = 0; // the messages below name the option the way the usage line does
+    optind = 1;
+    for (;;) {
+        const int c = getopt_long(argc, argv, ":hv", longOptions, nullptr);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 'm': options.module = optarg; break;
+        case 'c': options.connection = optarg; break;
+        case 'e': options.companies.push_back(companyCode(optarg)); break;
+        case 's': {
+            const std::string mode = optarg;
             if (mode != "modal" && mode != "modeless")
                 usage("--screen is modal or modeless, not '" + mode + "'");
             options.modal = mode == "modal";
-        } else
-            usage("unknown argument '" + arg + "'");
+            break;
+        }
+        case 'h':
+            std::cout << Usage << "\n" << Help;
+            std::exit(0);
+        case 'v':
+            std::cout << "phmap-host " << PHMAP_VERSION << "\n";
+            std::exit(0);
+        case ':':
+            usage(std::string(argv[optind - 1]) + " needs a value");
+        default:
+            usage(std::string("unknown option '") + argv[optind - 1] + "'");
+        }
     }
+    if (optind < argc)
+        usage(std::string("unexpected argument '") + argv[optind] + "'");
     if (options.connection.empty())
         usage("--connection FILE is required");
     if (options.module.empty())

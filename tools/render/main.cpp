@@ -2,7 +2,7 @@
 // host's connection parameter block, the module's settings for the role password), makes the
 // choices the selection screen would make by default unless told otherwise, and writes the pages
 // to a PDF, to one PNG per page, or to the default printer. Any failure prints one line to stderr
-// and exits with status 1.
+// and exits with status 1; a command line it cannot run exits with status 2.
 #include "module/parameter_block.h"
 #include "platform/base/error.h"
 #include "platform/base/file_output.h"
@@ -202,26 +202,37 @@ int run(const RenderOptions& options)
 
 int main(int argc, char** argv)
 {
+    // The command line is read before any application object exists, so --help, --version and a
+    // mistake answer without starting Qt's platform (and without its warnings).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    phmap::RenderOptions options;
+    try {
+        options = phmap::RenderOptions::parse(arguments);
+    } catch (const phmap::UsageError& e) {
+        std::fprintf(stderr, "phmap-render: %s\nrun phmap-render --help for the options\n", e.what());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(qPrintable(phmap::RenderOptions::usage()), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("phmap-render %s\n", PHMAP_VERSION);
+        return 0;
+    }
+
     // Without a display the pages are still laid out and painted: Qt's offscreen platform suffices.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     phmap::FormatSettings::setShortDatePattern(u"dd/mm/yyyy"_s);
-
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     try {
-        const phmap::RenderOptions options = phmap::RenderOptions::parse(arguments);
-        if (options.help) {
-            std::fputs(qPrintable(phmap::RenderOptions::usage()), stdout);
-            return 0;
-        }
         return phmap::run(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "phmap-render: %s\n", e.what());
-        if (dynamic_cast<const phmap::Error*>(&e) == nullptr || arguments.isEmpty())
-            std::fputs("run phmap-render --help for the options\n", stderr);
         return 1;
     }
 }

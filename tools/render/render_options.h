@@ -1,17 +1,27 @@
 #pragma once
-// The command line of phmap-render, read into plain values so the tool's checks can be tested
-// without a database. parse() throws phmap::Error with a message meant for the user (the tool
-// prints it and exits with status 1); "--help" sets `help` and nothing else is checked.
+// The command line of phmap-render, read with QCommandLineParser into plain values so the tool's
+// checks can be tested without a database or an application object. parse() throws UsageError
+// with a message meant for the user (the tool prints it and exits with status 2); "--help" and
+// "--version" set their flag and nothing else is checked.
 //
-//   phmap-render --block FILE [--config FILE] [--company CODE] [--line ID] [--date YYYY-MM-DD]
+//   phmap-render --connection FILE [--config FILE] [--company CODE] [--line ID] [--date YYYY-MM-DD]
 //                [--situation 0|1|2] [--destination ID] [--signatures]
 //                (--pdf FILE | --png DIR | --print)
+// "--block FILE" is the older name of "--connection FILE".
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
+#include "platform/base/error.h"
+
 namespace phmap {
+
+/// A command line the tool cannot run: exit status 2.
+class UsageError : public Error {
+public:
+    using Error::Error;
+};
 
 class RenderOptions {
 public:
@@ -22,6 +32,7 @@ public:
     static QString usage();
 
     bool help = false;
+    bool version = false;
     QString blockFile;                 ///< the connection parameter block, as the host hands it
     QString configFile;                ///< settings file with [Session] RolePassword=; empty: the module's default
     std::optional<double> company;     ///< company selected after connecting

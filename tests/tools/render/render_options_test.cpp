@@ -43,9 +43,16 @@ TEST(RenderOptions, shouldReadEveryChoice)
     EXPECT_EQ(o.outputPath, QStringLiteral("pages"));
 }
 
-TEST(RenderOptions, shouldStopAtHelpWithoutCheckingTheRest)
+TEST(RenderOptions, shouldStopAtHelpOrVersionWithoutCheckingTheRest)
 {
     EXPECT_TRUE(RenderOptions::parse(words("--help --situation 9")).help);
+    EXPECT_TRUE(RenderOptions::parse(words("--version --date never")).version);
+}
+
+TEST(RenderOptions, shouldTakeTheConnectionUnderEitherName)
+{
+    EXPECT_EQ(RenderOptions::parse(words("--connection c.txt --print")).blockFile, QStringLiteral("c.txt"));
+    EXPECT_EQ(RenderOptions::parse(words("--block b.txt --print")).blockFile, QStringLiteral("b.txt"));
 }
 
 struct BadCommandLine {
@@ -61,23 +68,28 @@ TEST_P(RenderOptionsRejects, shouldNameTheMistake)
     try {
         RenderOptions::parse(words(GetParam().arguments));
         FAIL() << "accepted: " << GetParam().arguments;
-    } catch (const Error& e) {
+    } catch (const UsageError& e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().messagePart))) << e.what();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , RenderOptionsRejects,
-    testing::Values(BadCommandLine{"unknownOption", "--block b --pdf x --colour red", "unknown option \"--colour\""},
-                    BadCommandLine{"noBlock", "--pdf x", "--block FILE is required"},
+    testing::Values(BadCommandLine{"unknownOption", "--block b --pdf x --colour red", "Unknown option 'colour'"},
+                    BadCommandLine{"strayWord", "--block b --pdf x extra", "unexpected argument \"extra\""},
+                    BadCommandLine{"noConnection", "--pdf x", "--connection FILE is required"},
+                    BadCommandLine{"connectionTwiceUnderBothNames", "--block a --connection b --pdf x", "more than once"},
                     BadCommandLine{"noOutput", "--block b", "exactly one of"},
                     BadCommandLine{"twoOutputs", "--block b --pdf x --print", "exactly one of"},
-                    BadCommandLine{"missingValue", "--block b --pdf", "--pdf needs a value"},
+                    BadCommandLine{"missingValue", "--block b --pdf", "Missing value after '--pdf'"},
                     BadCommandLine{"situationOutOfRange", "--block b --pdf x --situation 3", "0, 1 or 2"},
                     BadCommandLine{"situationNotANumber", "--block b --pdf x --situation all", "0, 1 or 2"},
                     BadCommandLine{"lineNotANumber", "--block b --pdf x --line abc", "--line expects a number"},
                     BadCommandLine{"dateInScreenFormat", "--block b --pdf x --date 03/03/2025", "YYYY-MM-DD"},
                     BadCommandLine{"impossibleDate", "--block b --pdf x --date 2025-02-30", "YYYY-MM-DD"},
+                    BadCommandLine{"dateWithTrailingText", "--block b --pdf x --date 2026-12-10xyz", "YYYY-MM-DD"},
+                    BadCommandLine{"dateWithAStatementAfterIt", "--block b --pdf x --date 2026-12-10;", "YYYY-MM-DD"},
+                    BadCommandLine{"dateWithTime", "--block b --pdf x --date 2026-12-10T10:00", "YYYY-MM-DD"},
                     BadCommandLine{"destinationZero", "--block b --pdf x --destination 0", "judge by origin"}),
     [](const testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });
 

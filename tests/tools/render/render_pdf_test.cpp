@@ -230,8 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     , RenderPdfRefuses,
     testing::Values(Refusal{"unknownLine", {QStringLiteral("--line"), QStringLiteral("999")}, "unknown production line 999"},
                     Refusal{"unknownDestination", {QStringLiteral("--destination"), QStringLiteral("999")},
-                            "unknown destination 999"},
-                    Refusal{"badOption", {QStringLiteral("--colour")}, "unknown option"}),
+                            "unknown destination 999"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // Every way the output can fail: exit status 1, one line on stderr naming the file and the reason
