@@ -2,7 +2,10 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <clocale>
+#include <cstring>
 #include <langinfo.h>
+#include <locale.h>
 
 namespace phmap {
 namespace {
@@ -21,8 +24,18 @@ QByteArray converterName()
 
 QByteArray LocaleText::codeSet()
 {
-    const char* name = nl_langinfo(CODESET);
-    return name ? QByteArray(name) : QByteArray();
+    // A host that set its locale writes its text in that locale's code set. One that never did
+    // runs in the C locale (the module leaves the host's locale as it found it), and its text is
+    // then the workstation's: the locale the environment names, as for any program started there.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    if (current && std::strcmp(current, "C") != 0 && std::strcmp(current, "POSIX") != 0)
+        return QByteArray(nl_langinfo(CODESET));
+    if (const locale_t environment = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr))) {
+        const QByteArray name(nl_langinfo_l(CODESET, environment));
+        freelocale(environment);
+        return name;
+    }
+    return QByteArray(nl_langinfo(CODESET));
 }
 
 QString LocaleText::decode(QByteArrayView bytes)

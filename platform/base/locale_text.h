@@ -4,10 +4,10 @@
 //
 // Qt 6 takes "local 8-bit" as UTF-8 on Unix whatever LC_CTYPE says, so a Latin-1 workstation's
 // "SENHAÇ1" would reach the server as something else. These functions ask the C library for the
-// locale's code set (nl_langinfo(CODESET), after setlocale(LC_CTYPE, "") has run, which
-// QCoreApplication does) and convert with QStringConverter, which knows every code set through
-// ICU. The plain C locale, whose code set is ASCII, reads and writes UTF-8 as Qt does: ASCII is
-// its subset, and bytes above 127 are then not lost.
+// code set (nl_langinfo) of the process's locale, or of the environment's when the process is in
+// the C locale, and convert with QStringConverter, which knows every code set through ICU. A code
+// set of plain ASCII reads and writes UTF-8 as Qt does: ASCII is its subset, and bytes above 127
+// are then not lost.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -21,7 +21,7 @@ public:
     static QByteArray codeSet();
     /// Text from bytes in the locale's code set; bytes it cannot map become U+FFFD.
     static QString decode(QByteArrayView bytes);
-    /// Bytes in the locale's code set; characters it cannot hold become '?'.
+    /// Bytes in the locale's code set; characters it cannot hold are replaced.
     static QByteArray encode(QStringView text);
 };
 

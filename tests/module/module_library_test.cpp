@@ -57,6 +57,8 @@ TEST(ModuleLibraryTest, aSecondLibExitOnTheModulesOwnApplicationChangesNothing)
     const QString block = QStringLiteral("SERVER NAME=standin:") + dir.filePath(QStringLiteral("absent.db"));
     QProcessEnvironment environment = offscreen();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // A well-formed setting, so that DBSyncXE gets as far as the missing database file.
+    environment.insert(QStringLiteral("PHMAP_ROLE_PASSWORD"), QStringLiteral("ANYROLE1"));
     const ProcessRun host = run(BareHostPath, {ModulePath, block}, environment);
     EXPECT_EQ(host.exitCode, 0) << host.err.toStdString();
     EXPECT_TRUE(host.out.contains(QStringLiteral("absent.db"))) << host.out.toStdString();
