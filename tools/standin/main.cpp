@@ -5,12 +5,16 @@
 #include "platform/standin/demo_data.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/session.h"
+#include "session/role_password_setting.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace phmap;
 using namespace phmap::standin;
@@ -41,8 +45,14 @@ const char* const kUsage = R"(Usage:
   phmap-standin fail FILE N [--code C]
       Makes the N-th statement run on FILE from now on fail with ORA-C (default 3113).
 
+  phmap-standin --help | --version
+
   Any password given as - is read from a line of standard input instead (for sql: the user's
-  password first, then the role password), which keeps it out of the process list.
+  password first, then the role password), which keeps it out of the process list. A STATEMENT
+  that starts with - (a comment line) goes after --. Role passwords are upper-case letters A-Z and
+  digits, as the module accepts them; user names are unquoted Oracle names (a letter, then
+  letters, digits, _, $ or #, at most 30).
+  Exit status: 0 done, 1 the work failed, 2 wrong arguments.
 )";
 
 [[noreturn]] void usage(const QString& problem)
@@ -55,28 +65,60 @@ const char* const kUsage = R"(Usage:
 
 struct Arguments {
     QStringList positional;
-    QMultiMap<QString, QString> options;
+    QMultiMap<QString, QString> options;  // values() lists the last given first
     QStringList flags;
 };
 
+// Each command's options through QCommandLineParser: "--" ends the options, so a statement that
+// starts with "-" can follow it; an option it does not know is a usage error.
 Arguments parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions)
 {
+    QCommandLineParser parser;
+    QList<QCommandLineOption> options;
+    for (const QString& name : valueOptions)
+        options.append(QCommandLineOption(name.mid(2), QString(), QStringLiteral("value")));
+    for (const QString& name : flagOptions)
+        options.append(QCommandLineOption(name.mid(2)));
+    parser.addOptions(options);
+    // QCommandLineParser skips the first word, the program's name.
+    if (!parser.parse(QStringList{QStringLiteral("phmap-standin")} + args))
+        usage(parser.errorText());
     Arguments a;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& s = args[i];
-        if (valueOptions.contains(s)) {
-            if (i + 1 >= args.size())
-                usage(QStringLiteral("%1 needs a value").arg(s));
-            a.options.insert(s, args[++i]);
-        } else if (flagOptions.contains(s)) {
-            a.flags << s;
-        } else if (s.startsWith(QStringLiteral("--")) && s.size() > 2) {
-            usage(QStringLiteral("unknown option %1").arg(s));
-        } else {
-            a.positional << s;
-        }
-    }
+    a.positional = parser.positionalArguments();
+    for (const QString& name : valueOptions)
+        for (const QString& value : parser.values(name.mid(2)))
+            a.options.insert(name, value);
+    for (const QString& name : flagOptions)
+        if (parser.isSet(name.mid(2)))
+            a.flags << name;
     return a;
+}
+
+// The day exactly as YYYY-MM-DD: Qt's readers accept more (trailing text, other separators).
+QDate exactDate(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return shape.match(text).hasMatch() ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
+}
+
+// The name rule of unquoted Oracle identifiers, which is how the module's users are named.
+bool isUnquotedName(const QString& name)
+{
+    static const QRegularExpression rule(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,29}$"));
+    return rule.match(name).hasMatch();
+}
+
+QString userName(const QString& name)
+{
+    if (!isUnquotedName(name))
+        usage(QStringLiteral("%1 is not a user name: a letter, then letters, digits, _, $ or #, at most 30").arg(name));
+    return name;
+}
+
+// The dates the server's clock can show: SYSDATE is a date of years 1 to 9999.
+bool isServerDate(const QDateTime& at)
+{
+    return at.isValid() && at >= QDateTime(QDate(1, 1, 1), QTime(0, 0)) && at <= QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
 }
 
 /// A password given as "-" is read from a line of standard input, so it stays out of the
@@ -120,7 +162,7 @@ Bind parseBind(const QString& written)
     else if (type == u"int")
         b.value = value.toLongLong(&ok);
     else if (type == u"date") {
-        const QDate d = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+        const QDate d = exactDate(value);
         ok = d.isValid();
         b.value = d;
     } else if (type == u"text")
@@ -158,6 +200,9 @@ int runCreate(const QStringList& args)
     const QString rolePassword = secret(a.options.value(QStringLiteral("--role-password")));
     if (rolePassword.isEmpty())
         usage(QStringLiteral("create needs --role-password"));
+    // A database whose role password the module's setting could never hold would never open.
+    if (!RolePasswordSetting::isWellFormed(rolePassword))
+        usage(QStringLiteral("--role-password takes upper-case letters A-Z and digits only"));
     const bool demo = a.flags.contains(QStringLiteral("--demo"));
     if (!demo && (a.options.contains(QStringLiteral("--seed")) || a.options.contains(QStringLiteral("--half-carcasses"))))
         usage(QStringLiteral("--seed and --half-carcasses go with --demo"));
@@ -172,9 +217,9 @@ int runCreate(const QStringList& args)
     if (!ok)
         usage(QStringLiteral("--seed and --half-carcasses take positive whole numbers"));
     if (a.options.contains(QStringLiteral("--date"))) {
-        options.slaughterDate = QDate::fromString(a.options.value(QStringLiteral("--date")), QStringLiteral("yyyy-MM-dd"));
+        options.slaughterDate = exactDate(a.options.value(QStringLiteral("--date")));
         if (!options.slaughterDate.isValid())
-            usage(QStringLiteral("--date takes YYYY-MM-DD"));
+            usage(QStringLiteral("--date takes a day as YYYY-MM-DD"));
     }
     const QString file = a.positional[0];
     Database::create(file, rolePassword);
@@ -197,7 +242,8 @@ int runUser(const QStringList& args)
     const Arguments a = parse(args, {QStringLiteral("--companies")}, {});
     if (a.positional.size() != 3)
         usage(QStringLiteral("user needs FILE NAME PASSWORD"));
-    Database::addUser(a.positional[0], a.positional[1], secret(a.positional[2]), companies(a.options.value(QStringLiteral("--companies"))));
+    Database::addUser(a.positional[0], userName(a.positional[1]), secret(a.positional[2]),
+                      companies(a.options.value(QStringLiteral("--companies"))));
     return 0;
 }
 
@@ -210,6 +256,7 @@ int runSql(const QStringList& args)
         usage(QStringLiteral("sql needs FILE and one STATEMENT"));
     if (!a.options.contains(QStringLiteral("--user")) || !a.options.contains(QStringLiteral("--password")))
         usage(QStringLiteral("sql needs --user and --password"));
+    userName(a.options.value(QStringLiteral("--user")));
     QList<Bind> binds;
     const QStringList bindOptions = a.options.values(QStringLiteral("--bind"));
     for (auto it = bindOptions.crbegin(); it != bindOptions.crend(); ++it)  // values() lists the last first
@@ -253,8 +300,11 @@ int runClock(const QStringList& args)
     if (a.positional.size() != 1)
         usage(QStringLiteral("clock needs exactly one FILE"));
     if (a.options.contains(QStringLiteral("--pin"))) {
-        const QDateTime at = QDateTime::fromString(a.options.value(QStringLiteral("--pin")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!at.isValid())
+        static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$"));
+        const QString text = a.options.value(QStringLiteral("--pin"));
+        const QDateTime at = shape.match(text).hasMatch()
+                                 ? QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QDateTime();
+        if (!isServerDate(at))
             usage(QStringLiteral("--pin takes \"YYYY-MM-DD HH:MM:SS\""));
         Database::pinClock(a.positional[0], at);
     } else if (a.options.contains(QStringLiteral("--offset"))) {
@@ -262,6 +312,10 @@ int runClock(const QStringList& args)
         const qint64 seconds = a.options.value(QStringLiteral("--offset")).toLongLong(&ok);
         if (!ok)
             usage(QStringLiteral("--offset takes whole seconds"));
+        // Past the server's dates SYSDATE would read as the day zero of the date-time value.
+        if (std::abs(seconds) > qint64(10000) * 366 * 86400
+            || !isServerDate(QDateTime::currentDateTime().addSecs(seconds)))
+            usage(QStringLiteral("--offset moves the clock past the dates the server can hold (years 1 to 9999)"));
         Database::offsetClock(a.positional[0], seconds);
     } else if (a.flags.contains(QStringLiteral("--release"))) {
         Database::releaseClock(a.positional[0]);
@@ -291,9 +345,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args[0] == u"--help" || args[0] == u"-h") {
+    if (args.isEmpty())
+        usage(QStringLiteral("a command is needed"));
+    if (args[0] == u"--help" || args[0] == u"-h") {
         QTextStream(stdout) << kUsage;
-        return args.isEmpty() ? 2 : 0;
+        return 0;
+    }
+    if (args[0] == u"--version" || args[0] == u"-v") {
+        QTextStream(stdout) << "phmap-standin " << PHMAP_VERSION << '\n';
+        return 0;
     }
     const QString command = args.takeFirst();
     try {

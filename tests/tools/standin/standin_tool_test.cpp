@@ -72,6 +72,15 @@ TEST_F(StandinToolTest, sqlBindsTypedValues)
     EXPECT_EQ(r.out, QStringLiteral("N\n2\n"));
 }
 
+TEST_F(StandinToolTest, aStatementStartingWithACommentLineGoesAfterTheEndOfOptions)
+{
+    const QString statement = QStringLiteral("-- the module's statements may open with a comment\nSELECT 1 n FROM DUAL");
+    EXPECT_EQ(sql(statement).exitCode, 2) << "read as an option";
+    const Outcome r = sql(statement, {QStringLiteral("--")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("N\n1\n"));
+}
+
 TEST_F(StandinToolTest, demoDayHasWhatTheReportShows)
 {
     const Outcome lines = sql(QStringLiteral("SELECT COUNT(*) n FROM ZUNTA_PCP.LINHA_PRODUCAO WHERE ATIVA = 1 AND TIPO_PROCESSO = 'M'"));
