@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -154,6 +155,10 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
 
     connect(ppViewer1, &report::Viewer::pageChanged, this, &TCF_Preview7::ppViewer1PageChange);
     connect(ppViewer1, &report::Viewer::statusChanged, this, &TCF_Preview7::ppViewer1StatusChange);
+    // Pages laid out from the event loop fail where no handler can catch it: shown here as a
+    // handler's failure would be.
+    connect(ppViewer1, &report::Viewer::productionFailed, this,
+            [this](const QString& message) { EventLoopErrors::show(this, message); });
 }
 
 TCF_Preview7::~TCF_Preview7() = default;
@@ -285,6 +290,16 @@ void TCF_Preview7::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+}
+
+void TCF_Preview7::hideEvent(QHideEvent* event)
+{
+    // Closed while later pages are still being laid out: that work stops now, before the opener
+    // goes on with the datasets the band events use.
+    if (!event->spontaneous())
+        if (report::Report* report = ppViewer1->report())
+            report->cancelProduction();
+    QDialog::hideEvent(event);
 }
 
 void TCF_Preview7::FormShow()

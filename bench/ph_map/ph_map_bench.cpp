@@ -1,8 +1,9 @@
 // The pH map over a large plant's day: the embedded server's generated day with 10,000 half
 // carcasses (about 30 chambers), produced as a preview would produce it and written to PDF.
-// Prints the time to the first page on screen (master query, every page laid out with its band
-// events' queries, page 1 painted) with its processor time and the best of a few more runs, the
-// whole PDF, the statements run and the peak memory.
+// Prints the time to the first page on screen (master query, page 1 laid out with its band events'
+// queries, page 1 painted; the rest is laid out afterwards, as the preview does) with its processor
+// time and the best of a few more runs, all pages, the whole PDF, PDF writing alone through Qt's
+// engine and through libharu, the statements run and the peak memory.
 //
 //   phmap_ph_map_bench [half carcasses] [output.pdf]
 #include "platform/data/client_dataset.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
 
     qputenv("PHMAP_ROLE_PASSWORD", rolePassword.toLatin1());
     TGlobal_Library library;
+    Global_Library = &library; // the logo lookup goes through the session module, as in the module
     data::Connection& connection = *library.DBXConnection;
     connection.setDatabase(QStringLiteral("standin:") + path);
     connection.setUserName(QStringLiteral("ZUNTA"));
@@ -127,11 +129,14 @@ int main(int argc, char** argv)
     datasets.openMaster(line, day, owner.situationIndex(), owner.destinationSwitch());
     report.setStatusCaption(PhMapReport::statusCaption(false, QString()));
     const double masterMs = clock.nsecsElapsed() / 1e6;
-    const report::Document& document = report.report().produce();
-    const double producedMs = clock.nsecsElapsed() / 1e6;
-    const QImage first = report::ReportOutput::renderPage(document, 0, 96);
+    // As the preview does: page 1 is shown as soon as it is laid out, the rest follows.
+    report.report().startProduction();
+    const QImage first = report::ReportOutput::renderPage(report.report().document(), 0, 96);
     const double firstPageMs = clock.nsecsElapsed() / 1e6;
     const double firstPageCpuMs = processorMilliseconds() - cpuStart;
+    report.report().finishProduction();
+    const report::Document& document = report.report().document();
+    const double producedMs = clock.nsecsElapsed() / 1e6;
     const int pages = document.pageCount();
     report::ReportOutput::writePdf(document, pdf);
     const double totalMs = clock.nsecsElapsed() / 1e6;
@@ -173,15 +178,17 @@ int main(int argc, char** argv)
     for (int run = 1; run < kRuns; ++run) {
         clock.restart();
         datasets.openMaster(line, day, owner.situationIndex(), owner.destinationSwitch());
-        report::ReportOutput::renderPage(report.report().produce(), 0, 96);
+        report.report().startProduction();
+        report::ReportOutput::renderPage(report.report().document(), 0, 96);
         bestFirstPageMs = std::min(bestFirstPageMs, clock.nsecsElapsed() / 1e6);
+        report.report().cancelProduction();
     }
 
     std::printf("pH map, %d half carcasses, %d pages, %d chamber openings\n", halfCarcasses, pages,
                 datasets.cdsRelatorio().recordCount());
     std::printf("  master query                 %8.1f ms\n", masterMs);
-    std::printf("  pages produced               %8.1f ms (statements on the server: %.1f ms)\n", producedMs, serverMs);
-    std::printf("  time to first page on screen %8.1f ms   target   300 ms  (processor %.1f ms)\n", firstPageMs,
+    std::printf("  all pages laid out           %8.1f ms (statements on the server: %.1f ms)\n", producedMs, serverMs);
+    std::printf("  time to first page on screen %8.1f ms   target   100 ms  (processor %.1f ms)\n", firstPageMs,
                 firstPageCpuMs);
     std::printf("  first page, best of %d runs   %8.1f ms\n", kRuns, bestFirstPageMs);
     std::printf("  whole PDF written            %8.1f ms   target  2000 ms  (%lld bytes)\n", totalMs,

@@ -69,25 +69,33 @@ void stretchItems(std::vector<PageItem>& items, int boxTop, int boxBottom, int d
 
 } // namespace
 
-LayoutEngine::LayoutEngine(Report& report)
-    : m_report(report), m_doc(report.pageSetup().sizeUm()), m_measure(std::make_unique<TextMeasure>(m_doc))
-{
-    m_doc.setInfo(report.m_documentInfo);
-    m_context.document = &m_doc;
-    m_context.measure = m_measure.get();
-    m_context.runId = nextRunId();
-    m_context.printDate = report.m_printDate.isValid() ? report.m_printDate : QDate::currentDate();
-}
+LayoutEngine::LayoutEngine(Report& report, Document& target) : m_report(report), m_doc(target) {}
 
 LayoutEngine::~LayoutEngine() = default;
 
-Document LayoutEngine::run()
+void LayoutEngine::run()
+{
+    begin();
+    while (step()) {
+    }
+    finish();
+}
+
+void LayoutEngine::begin()
 {
     Report& r = m_report;
-    Pipeline* master = r.pipeline();
-    if (!master || master->rowCount() == 0) {
-        m_doc.addPage(); // nothing to print: one blank page
-        return std::move(m_doc);
+    m_doc = Document(r.pageSetup().sizeUm());
+    m_doc.setInfo(r.m_documentInfo);
+    m_measure = std::make_unique<TextMeasure>(m_doc);
+    m_context.document = &m_doc;
+    m_context.measure = m_measure.get();
+    m_context.runId = nextRunId();
+    m_context.printDate = r.m_printDate.isValid() ? r.m_printDate : QDate::currentDate();
+
+    m_master = r.pipeline();
+    if (!m_master || m_master->rowCount() == 0) {
+        m_master = nullptr;
+        return;
     }
 
     collectCalcs(r.m_detail, m_masterCalcs);
@@ -99,70 +107,99 @@ Document LayoutEngine::run()
     for (DataCalc* calc : m_masterCalcs)
         calc->reset();
 
-    master->setCurrentRow(0);
+    m_master->setCurrentRow(0);
     startPage();
-    printBand(r.m_title, master);
+    printBand(r.m_title, m_master);
+    m_keys.assign(r.m_groups.size(), QVariant());
+    m_row = 0;
+}
 
+bool LayoutEngine::step()
+{
+    if (!m_master || m_row >= m_master->rowCount())
+        return false;
+    Report& r = m_report;
+    Pipeline* const master = m_master;
+    const int row = m_row++;
     const int groupCount = int(r.m_groups.size());
-    std::vector<QVariant> keys(static_cast<std::size_t>(groupCount));
-    int row = 0;
-    for (; row < master->rowCount(); ++row) {
-        master->setCurrentRow(row);
-        int breakLevel = groupCount;
-        for (int g = 0; g < groupCount; ++g) {
-            const QVariant key = master->value(r.m_groups[std::size_t(g)]->breakField());
-            if (row == 0 || key != keys[std::size_t(g)]) {
-                breakLevel = std::min(breakLevel, g);
-            }
-            keys[std::size_t(g)] = key;
+    master->setCurrentRow(row);
+    int breakLevel = groupCount;
+    for (int g = 0; g < groupCount; ++g) {
+        const QVariant key = master->value(r.m_groups[std::size_t(g)]->breakField());
+        if (row == 0 || key != m_keys[std::size_t(g)]) {
+            breakLevel = std::min(breakLevel, g);
         }
-        if (row > 0 && breakLevel < groupCount) {
-            // Footers print with the group's last row current.
-            master->setCurrentRow(row - 1);
-            for (int g = groupCount - 1; g >= breakLevel; --g) {
-                printBand(r.m_groups[std::size_t(g)]->footer(), master);
-                m_openGroups.pop_back();
-            }
-            master->setCurrentRow(row);
-        }
-        for (int g = breakLevel; g < groupCount; ++g) {
-            Group* group = r.m_groups[std::size_t(g)].get();
-            if (group->startNewPage() && m_pageHasBody)
-                newPage();
-            const int pageBefore = m_page, yBefore = m_y;
-            printBand(group->header(), master);
-            m_headerHeights[group] = m_page == pageBefore ? m_y - yBefore : m_y - m_bodyTop - m_repeatedHeadersUm;
-            m_openGroups.push_back(group);
-        }
-        if (r.m_maxDetailsPerPage > 0 && m_detailsOnPage >= r.m_maxDetailsPerPage)
-            newPage();
-        printBand(r.m_detail, master);
-        ++m_detailsOnPage;
-        for (DataCalc* calc : m_masterCalcs)
-            calc->accumulate(*master);
+        m_keys[std::size_t(g)] = key;
     }
-    if (row > 0)
+    if (row > 0 && breakLevel < groupCount) {
+        // Footers print with the group's last row current.
         master->setCurrentRow(row - 1);
+        for (int g = groupCount - 1; g >= breakLevel; --g) {
+            printBand(r.m_groups[std::size_t(g)]->footer(), master);
+            m_openGroups.pop_back();
+        }
+        master->setCurrentRow(row);
+    }
+    for (int g = breakLevel; g < groupCount; ++g) {
+        Group* group = r.m_groups[std::size_t(g)].get();
+        if (group->startNewPage() && m_pageHasBody)
+            newPage();
+        const int pageBefore = m_page, yBefore = m_y;
+        printBand(group->header(), master);
+        m_headerHeights[group] = m_page == pageBefore ? m_y - yBefore : m_y - m_bodyTop - m_repeatedHeadersUm;
+        m_openGroups.push_back(group);
+    }
+    if (r.m_maxDetailsPerPage > 0 && m_detailsOnPage >= r.m_maxDetailsPerPage)
+        newPage();
+    printBand(r.m_detail, master);
+    ++m_detailsOnPage;
+    for (DataCalc* calc : m_masterCalcs)
+        calc->accumulate(*master);
+    // The pages finished by this row show their numbers now; the count comes with finish().
+    fillPageVariables(finishedPages(), 0);
+    return true;
+}
+
+void LayoutEngine::finish()
+{
+    Report& r = m_report;
+    if (!m_master) {
+        m_doc.addPage(); // nothing to print: one blank page
+        m_finished = true;
+        return;
+    }
+    Pipeline* const master = m_master;
+    if (m_row > 0)
+        master->setCurrentRow(m_row - 1);
     while (!m_openGroups.empty()) {
         printBand(m_openGroups.back()->footer(), master);
         m_openGroups.pop_back();
     }
     printBand(r.m_summary, master);
     finishPage();
+    m_variablesShown = 0;
+    fillPageVariables(m_doc.pageCount(), m_doc.pageCount());
+    m_finished = true;
+}
 
-    const int count = m_doc.pageCount();
-    for (const auto& [page, index] : m_variables) {
+// Fills in the page variables of the pages before `pageLimit`; a count of 0 is not known yet.
+void LayoutEngine::fillPageVariables(int pageLimit, int count)
+{
+    for (; m_variablesShown < m_variables.size(); ++m_variablesShown) {
+        const auto& [page, index] = m_variables[m_variablesShown];
+        if (page >= pageLimit)
+            break;
         PageItem& item = m_doc.page(page).items[std::size_t(index)];
         switch (item.variable) {
         case PageVariable::PageNumber: item.text = QString::number(page + 1); break;
-        case PageVariable::PageCount: item.text = QString::number(count); break;
+        case PageVariable::PageCount: item.text = count > 0 ? QString::number(count) : QString(); break;
         case PageVariable::PageDescription: item.text = SystemVariable::pageDescription(page + 1, count); break;
         case PageVariable::None: break;
         }
+        item.clipUm = QRect();
         if (!item.grows && !item.text.isEmpty() && !QRectF(item.rectUm).contains(m_measure->extentUm(item)))
             item.clipUm = item.rectUm;
     }
-    return std::move(m_doc);
 }
 
 // ---- pages ---------------------------------------------------------------------------------

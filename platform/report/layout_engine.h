@@ -11,11 +11,17 @@
 // at the end, when the page count is known. Texts that grow out of their boxes are cut at their
 // neighbours' texts when their page is finished.
 //
+// The run can be taken in steps of one master row (begin, step until it returns false, finish),
+// so a viewer can show the pages already finished while the rest are laid out: every page before
+// the one being filled is final except for the page count, which its numbers show as unknown
+// until finish().
+//
 // Cost: every row is laid out once and every item is copied once onto its page; nothing walks all
 // rows per page, and no events are processed.
 #include "platform/report/document.h"
 #include "platform/report/element.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -35,9 +41,20 @@ class TextMeasure;
 
 class LayoutEngine {
 public:
-    explicit LayoutEngine(Report& report);
+    /// Lays the report out into `target`, which must outlive the engine.
+    LayoutEngine(Report& report, Document& target);
     ~LayoutEngine();
-    Document run();
+    /// The whole run at once.
+    void run();
+
+    /// Starts the run; call after the report's beforePrint, which may still change what it reads.
+    void begin();
+    /// Lays out the next master row; false when there was none left.
+    bool step();
+    /// Footers, summary and page numbers; the document is complete afterwards.
+    void finish();
+    /// Pages that will not change any more apart from the page count.
+    int finishedPages() const { return m_finished ? m_doc.pageCount() : std::max(0, m_page); }
 
 private:
     /// A laid-out band instance: items relative to its top-left corner.
@@ -68,9 +85,10 @@ private:
     bool flowChild(const ChildReport& child, const ChildContent& content, int xUm, int widthUm,
                    FlowMode mode, int& yUm, Block* into);
     int bottomLimit(FlowMode mode) const;
+    void fillPageVariables(int pageLimit, int count);
 
     Report& m_report;
-    Document m_doc;
+    Document& m_doc;
     std::unique_ptr<TextMeasure> m_measure;
     Element::Context m_context;
     int m_page = -1;
@@ -86,6 +104,11 @@ private:
     std::unordered_map<const Group*, int> m_headerHeights; // latest height of each group's header
     std::vector<DataCalc*> m_masterCalcs;
     std::vector<std::pair<int, int>> m_variables; // (page, item) waiting for the page count
+    std::size_t m_variablesShown = 0; // entries of m_variables filled in without the count
+    Pipeline* m_master = nullptr;
+    int m_row = 0;
+    std::vector<QVariant> m_keys; // the group keys of the latest row
+    bool m_finished = false;
 };
 
 } // namespace phmap::report

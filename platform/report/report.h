@@ -10,9 +10,17 @@
 // it produces the pages for the viewers showing this report, on the "Printer" device it produces
 // them and prints through the print dialog.
 //
+// On the screen the first page comes before the rest: startProduction() lays the report out until
+// page 1 is finished and returns, and the other master rows are laid out one at a time from the
+// event loop, so the window stays answerable meanwhile (widgets, datasets and handlers all stay on
+// the thread of the event loop). pagesAdded() tells how many pages can be shown; until the run
+// ends their page numbers lack the total. finishProduction() and produceUntil() run what is left
+// at once, for the last page, printing and files; cancelProduction() drops the run.
+//
 // The engine reads the rows as it goes and never processes events, so a run costs time in
 // proportion to the rows. A run with no master rows gives one blank page. An exception thrown by
-// a handler ends the run and leaves the report without pages; it reaches the caller.
+// a handler ends the run and leaves the report without pages; it reaches the caller, or, in a
+// step taken from the event loop, productionFailed().
 //
 // Owned by the code that defines it (a Qt parent or a unique_ptr); it owns its bands.
 #include "platform/report/band.h"
@@ -21,6 +29,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,6 +37,7 @@
 namespace phmap::report {
 
 class Group;
+class LayoutEngine;
 class Pipeline;
 
 class Report : public QObject {
@@ -81,14 +91,32 @@ public:
     void setPrintDate(const QDate& date) { m_printDate = date; }
 
     /// Lays the report out now and caches the pages. Ignored (returns the cached pages) while a
-    /// run is in progress, as when a handler asks again. The reference is good until the next run.
+    /// band is being laid out, as when a handler asks again; a run going on in steps is finished.
+    /// The reference is good until the next run.
     const Document& produce();
     /// Produces the pages for the attached device, see the class comment.
     void printToDevices();
 
-    bool hasDocument() const { return m_document != nullptr; }
-    /// The pages of the last run. Precondition: hasDocument().
+    /// Starts a run and lays it out until the first page is finished (or the run is complete);
+    /// the rest follows from the event loop.
+    void startProduction();
+    /// Lays out what is left of a run in steps now. Does nothing when no run is going on.
+    void finishProduction();
+    /// Lays out until `pages` pages are finished or the run is complete.
+    void produceUntil(int pages);
+    /// Drops a run going on in steps: its pages are discarded and productionFinished() follows.
+    void cancelProduction();
+
+    /// A complete document is there.
+    bool hasDocument() const { return m_document != nullptr && !m_engine; }
+    /// A run is going on in steps.
+    bool isProducing() const { return m_engine != nullptr; }
+    /// Pages that can be shown: all of them when complete, else those the run has finished.
+    int finishedPageCount() const;
+    /// The pages of the last run, or of the run going on. Precondition: hasDocument() or
+    /// isProducing().
     const Document& document() const;
+    /// A band is being laid out right now (a handler is running, or may run).
     bool isBusy() const { return m_busy; }
 
     /// The element of that name in any band, group or sub-report; nullptr if none.
@@ -96,11 +124,22 @@ public:
 
 signals:
     void productionStarted();
-    /// After every run, also one that failed (then hasDocument() is false).
+    /// A run in steps has finished more pages; `finishedPages` can be shown now.
+    void pagesAdded(int finishedPages);
+    /// A step taken from the event loop failed; productionFinished() came just before.
+    void productionFailed(const QString& message);
+    /// After every run, also one that failed or was cancelled (then hasDocument() is false).
     void productionFinished();
 
 private:
     friend class LayoutEngine;
+
+    /// A new run: beforePrint and the engine's start. On an exception drops the run and rethrows.
+    void beginRun();
+    /// Runs engine steps while `more` says so; on an exception drops the run and rethrows.
+    void runSteps(const std::function<bool()>& more);
+    void endRun(bool complete);
+    void onSlice();
 
     PageSetup m_pageSetup;
     Pipeline* m_pipeline = nullptr;
@@ -113,6 +152,11 @@ private:
     Document::Info m_documentInfo;
     std::unique_ptr<Document> m_document;
     bool m_busy = false;
+    bool m_cancelRequested = false;
+    int m_announcedPages = 0;
+    QTimer m_slice; // the next step of a run, from the event loop
+    // Declared last so that it goes first: it refers to the bands and the document above.
+    std::unique_ptr<LayoutEngine> m_engine;
 };
 
 } // namespace phmap::report

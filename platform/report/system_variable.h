@@ -18,8 +18,11 @@ public:
     void setKind(Kind kind) { m_kind = kind; }
 
     /// The words of the page description.
+    /// "Página n de m"; with a count of 0 (not known yet) the total is left out.
     static QString pageDescription(int page, int count)
     {
+        if (count <= 0)
+            return QStringLiteral("Página %1 de").arg(page);
         return QStringLiteral("Página %1 de %2").arg(page).arg(count);
     }
 

@@ -4,6 +4,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -18,19 +19,35 @@ Viewer::Viewer(QWidget* parent) : QAbstractScrollArea(parent)
     verticalScrollBar()->setSingleStep(20);
 }
 
-Viewer::~Viewer() = default;
+Viewer::~Viewer()
+{
+    // Nobody is left to show the pages still being laid out; and nothing may reach this viewer,
+    // or the window around it, while they are dropped.
+    disconnect(m_started);
+    disconnect(m_added);
+    disconnect(m_finished);
+    disconnect(m_failed);
+    if (m_report)
+        m_report->cancelProduction();
+}
 
 void Viewer::setReport(Report* report)
 {
     if (m_report == report)
         return;
     disconnect(m_started);
+    disconnect(m_added);
     disconnect(m_finished);
+    disconnect(m_failed);
+    if (m_report)
+        m_report->cancelProduction();
     m_report = report;
     m_page = 0;
     if (report) {
         m_started = connect(report, &Report::productionStarted, this, &Viewer::onProductionStarted);
+        m_added = connect(report, &Report::pagesAdded, this, &Viewer::onPagesAdded);
         m_finished = connect(report, &Report::productionFinished, this, &Viewer::onProductionFinished);
+        m_failed = connect(report, &Report::productionFailed, this, &Viewer::productionFailed);
         if (report->hasDocument())
             showPage(1);
     }
@@ -72,9 +89,9 @@ void Viewer::setZoomPercentage(int percentage)
 
 qreal Viewer::scale() const
 {
-    const QSize pageUm = m_report && m_report->hasDocument() ? m_report->document().pageSizeUm()
-                                                              : m_report ? m_report->pageSetup().sizeUm()
-                                                                         : QSize(210000, 297000);
+    const QSize pageUm = m_report && m_report->finishedPageCount() > 0 ? m_report->document().pageSizeUm()
+                         : m_report ? m_report->pageSetup().sizeUm()
+                                    : QSize(210000, 297000);
     const qreal actual = PagePainter::scaleFor(*viewport());
     const qreal fitWidth = qMax(1, viewport()->width() - 2 * m_deadSpace) / qreal(pageUm.width());
     switch (m_zoomSetting) {
@@ -90,7 +107,7 @@ qreal Viewer::scale() const
 
 int Viewer::pageCount() const
 {
-    return m_report && m_report->hasDocument() ? m_report->document().pageCount() : 0;
+    return m_report ? m_report->finishedPageCount() : 0;
 }
 
 bool Viewer::isBusy() const { return m_report && m_report->isBusy(); }
@@ -98,11 +115,34 @@ bool Viewer::isBusy() const { return m_report && m_report->isBusy(); }
 void Viewer::firstPage() { gotoPage(1); }
 void Viewer::priorPage() { gotoPage(m_page - 1); }
 void Viewer::nextPage() { gotoPage(m_page + 1); }
-void Viewer::lastPage() { gotoPage(pageCount()); }
+void Viewer::lastPage()
+{
+    if (isBusy())
+        return;
+    waitForPages(-1);
+    gotoPage(pageCount());
+}
+
+void Viewer::waitForPages(int pageNumber)
+{
+    if (!m_report || !m_report->isProducing() || (pageNumber > 0 && pageNumber <= pageCount()))
+        return;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    struct Restore {
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    if (pageNumber > 0)
+        m_report->produceUntil(pageNumber);
+    else
+        m_report->finishProduction();
+}
 
 void Viewer::gotoPage(int pageNumber)
 {
     if (isBusy() || pageCount() == 0)
+        return;
+    waitForPages(pageNumber);
+    if (pageCount() == 0)
         return;
     pageNumber = qBound(1, pageNumber, pageCount());
     if (pageNumber == m_page)
@@ -115,12 +155,22 @@ void Viewer::showPage(int pageNumber)
     m_page = pageNumber;
     viewport()->update();
     emit pageChanged(m_page);
-    setStatus(QStringLiteral("Página %1 de %2").arg(m_page).arg(pageCount()));
+    setStatus(statusFor(m_page));
+}
+
+QString Viewer::statusFor(int pageNumber) const
+{
+    if (m_report && m_report->isProducing())
+        return QStringLiteral("Página %1 de …").arg(pageNumber);
+    return QStringLiteral("Página %1 de %2").arg(pageNumber).arg(pageCount());
 }
 
 void Viewer::print()
 {
     if (isBusy() || pageCount() == 0)
+        return;
+    waitForPages(-1);
+    if (!m_report || !m_report->hasDocument())
         return;
     ReportOutput::printWithDialog(m_report->document(), m_report->pageSetup().documentName, this);
 }
@@ -131,12 +181,25 @@ void Viewer::onProductionStarted()
     setStatus(QStringLiteral("Gerando páginas..."));
 }
 
+void Viewer::onPagesAdded()
+{
+    if (m_page == 0 && pageCount() > 0) {
+        updateScrollBars();
+        showPage(1);
+    }
+}
+
 void Viewer::onProductionFinished()
 {
     updateScrollBars();
-    if (pageCount() > 0) {
+    if (pageCount() > 0 && m_page > 0 && m_page <= pageCount()) {
+        // The page shown came before the count: its status and its page numbers change now.
+        setStatus(statusFor(m_page));
+        viewport()->update();
+    } else if (pageCount() > 0) {
         showPage(1);
     } else {
+        m_page = 0;
         viewport()->update();
         setStatus(QStringLiteral("Relatório não concluído"));
     }
@@ -152,8 +215,8 @@ void Viewer::setStatus(const QString& status)
 
 QSize Viewer::pagePixelSize() const
 {
-    const QSize pageUm = m_report && m_report->hasDocument() ? m_report->document().pageSizeUm()
-                                                              : QSize(210000, 297000);
+    const QSize pageUm = m_report && m_report->finishedPageCount() > 0 ? m_report->document().pageSizeUm()
+                                                                        : QSize(210000, 297000);
     const qreal s = scale();
     return QSize(qCeil(pageUm.width() * s), qCeil(pageUm.height() * s));
 }

@@ -4,10 +4,14 @@
 // horizontalScrollBar()/verticalScrollBar() for position, range and single step).
 //
 // Attach a report with setReport(); the viewer does not produce it. When the report's pages are
-// produced (Report::printToDevices or produce) the viewer is busy while it runs, then shows page 1
-// and reports the page change and the new status text. Navigation and printing asked for while
-// busy are ignored, and so is a jump to the page already shown; a number outside the pages goes
-// to the nearest one. Zoom: page width, whole page, or a percentage from 25 to 250 of the actual
+// produced (Report::printToDevices or produce) the viewer shows page 1 as soon as it is finished
+// and reports the page change and the status text, "Página 1 de …" until the run knows the page
+// count. Pages already finished can be shown while the rest are laid out; asking for a page not
+// finished yet (the last page, a typed number) lays out up to it at once under the busy cursor, and
+// printing first finishes the whole run. Navigation and printing asked for while a band is being
+// laid out (from a handler) are ignored, and so is a jump to the page already shown; a number
+// outside the pages goes to the nearest one. Detaching the report, or destroying the viewer, stops
+// a run that is still going on. Zoom: page width, whole page, or a percentage from 25 to 250 of the actual
 // size (other percentages are brought to the nearest bound). The report must outlive the viewer
 // or be detached with setReport(nullptr) first.
 #include <QAbstractScrollArea>
@@ -54,6 +58,7 @@ public:
     void gotoPage(int pageNumber);
     /// The number (1-based) of the page shown; 0 when nothing is shown.
     int absolutePageNo() const { return m_page; }
+    /// Pages that can be shown now: all of them once the report is complete.
     int pageCount() const;
     QString status() const { return m_status; }
     bool isBusy() const;
@@ -64,6 +69,9 @@ public:
 signals:
     void pageChanged(int absolutePageNo);
     void statusChanged(const QString& status);
+    /// Laying out the pages still to come failed in a step from the event loop: the run is
+    /// dropped and `message` says why.
+    void productionFailed(const QString& message);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,14 +79,18 @@ protected:
 
 private:
     void onProductionStarted();
+    void onPagesAdded();
     void onProductionFinished();
+    /// Lays out up to page `pageNumber` (all pages for -1) when the run has not got there yet.
+    void waitForPages(int pageNumber);
+    QString statusFor(int pageNumber) const;
     void setStatus(const QString& status);
     void showPage(int pageNumber);
     void updateScrollBars();
     QSize pagePixelSize() const;
 
     QPointer<Report> m_report;
-    QMetaObject::Connection m_started, m_finished;
+    QMetaObject::Connection m_started, m_added, m_finished, m_failed;
     int m_page = 0;
     int m_deadSpace = 30;
     QColor m_pageColor;

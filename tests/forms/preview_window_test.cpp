@@ -20,6 +20,8 @@
 #include <QPrintDialog>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace phmap;
@@ -110,6 +112,47 @@ TEST_F(PreviewWindow, openingProducesThePagesOnceInThePageField)
     key(Qt::Key_Tab);
     EXPECT_TRUE(preview.NumEdit1->hasFocus());
     EXPECT_EQ(pagesReport->runs, 2);
+}
+
+// A long report: page 1 is on screen while later pages are still being laid out, the window
+// answers the keyboard meanwhile, and closing it stops the work at once.
+TEST_F(PreviewWindow, showsPageOneWhileTheRestIsLaidOutAndStopsOnClose)
+{
+    PagesReport pages(5000);
+    int laidOut = 0;
+    // Each page costs a little, as the band events' statements do in the real report.
+    pages.report.detail().setBeforePrint([&] {
+        ++laidOut;
+        QThread::usleep(200);
+    });
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
+        EXPECT_EQ(page(), 1);
+        EXPECT_TRUE(pages.report.isProducing());
+        EXPECT_EQ(preview.L_Status->text(), QStringLiteral("Página 1 de …"));
+        QTRY_VERIFY(preview.ppViewer1->pageCount() >= 3);
+        QTest::keyClick(preview.NumEdit1, Qt::Key_A, Qt::ControlModifier); // the field's text
+        QTest::keyClicks(preview.NumEdit1, QStringLiteral("3"));
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+        EXPECT_EQ(page(), 3);
+        EXPECT_EQ(preview.L_Status->text(), QStringLiteral("Página 3 de …"));
+        EXPECT_TRUE(pages.report.isProducing()) << "a page already laid out needs no wait";
+        const int before = laidOut;
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Escape);
+        EXPECT_FALSE(pages.report.isProducing());
+        EXPECT_EQ(laidOut, before) << "nothing more was laid out after the window closed";
+        checked = true;
+    });
+    preview.Execute(&pages.report);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(preview.isVisible());
+    const int atClose = laidOut;
+    QTest::qWait(30);
+    EXPECT_EQ(laidOut, atClose);
+    EXPECT_LT(laidOut, 5000);
+    EXPECT_FALSE(pages.report.hasDocument());
+    preview.ppViewer1->setReport(nullptr);
 }
 
 TEST_F(PreviewWindow, executeShowsTheWindowModallyUntilEscape)

@@ -1,11 +1,17 @@
 // The page viewer: zoom rules, navigation, notifications and the busy state.
 #include "platform/report/memory_pipeline.h"
+#include "platform/report/report_font.h"
+#include "platform/report/system_variable.h"
 #include "platform/report/viewer.h"
 #include "report_test_support.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QScrollBar>
+#include <QTest>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace phmap::report;
 using namespace phmap::report::testing;
@@ -32,18 +38,72 @@ protected:
     Viewer viewer;
 };
 
-TEST_F(ViewerTest, shouldShowTheFirstPageOnceTheReportIsProduced)
+TEST_F(ViewerTest, shouldShowTheFirstPageBeforeTheRestAreLaidOut)
 {
     QSignalSpy pages(&viewer, &Viewer::pageChanged);
     QSignalSpy statuses(&viewer, &Viewer::statusChanged);
     EXPECT_EQ(viewer.absolutePageNo(), 0);
     report.printToDevices();
+    EXPECT_TRUE(report.isProducing());
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_EQ(viewer.pageCount(), 1);
+    EXPECT_EQ(viewer.status(), QStringLiteral("Página 1 de …"));
+    QTRY_VERIFY(!report.isProducing());
     EXPECT_EQ(viewer.pageCount(), 3);
     EXPECT_EQ(viewer.absolutePageNo(), 1);
     ASSERT_EQ(pages.count(), 1);
     EXPECT_EQ(pages.at(0).at(0).toInt(), 1);
     EXPECT_EQ(viewer.status(), QStringLiteral("Página 1 de 3"));
-    EXPECT_GE(statuses.count(), 2) << "one while producing, one when done";
+    EXPECT_GE(statuses.count(), 3) << "producing, the first page, the count";
+}
+
+// Pages not laid out yet are laid out when asked for, under the busy cursor; the page numbers
+// get their total when the run ends.
+TEST_F(ViewerTest, shouldLayOutUpToAPageAskedForBeforeItIsThere)
+{
+    report.pageFooter().addSystemVariable(SystemVariable::Kind::PageDescription, QRect(0, 0, mm(60), mm(5)),
+                                          reportFont(8));
+    std::optional<Qt::CursorShape> cursorWhileLaidOut;
+    report.detail().setBeforePrint([&] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        cursorWhileLaidOut = c ? std::optional(c->shape()) : std::nullopt;
+    });
+    report.printToDevices();
+    ASSERT_TRUE(report.isProducing());
+    EXPECT_TRUE(report.document().texts(0).contains(QStringLiteral("Página 1 de"))) << "no total yet";
+    cursorWhileLaidOut.reset();
+    viewer.gotoPage(3);
+    EXPECT_EQ(viewer.absolutePageNo(), 3);
+    EXPECT_EQ(cursorWhileLaidOut, Qt::BusyCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is given back";
+    QTRY_VERIFY(!report.isProducing());
+    EXPECT_TRUE(report.document().texts(0).contains(QStringLiteral("Página 1 de 3")));
+
+    report.printToDevices();
+    ASSERT_TRUE(report.isProducing());
+    viewer.lastPage();
+    EXPECT_FALSE(report.isProducing()) << "the last page needs the whole run";
+    EXPECT_EQ(viewer.absolutePageNo(), 3);
+    EXPECT_EQ(viewer.status(), QStringLiteral("Página 3 de 3"));
+}
+
+TEST_F(ViewerTest, shouldStopTheRunWhenNobodyShowsIt)
+{
+    int laidOut = 0;
+    report.detail().setBeforePrint([&] { ++laidOut; });
+    report.printToDevices();
+    ASSERT_TRUE(report.isProducing());
+    const int before = laidOut;
+    viewer.setReport(nullptr);
+    EXPECT_FALSE(report.isProducing());
+    EXPECT_FALSE(report.hasDocument());
+    QTest::qWait(20);
+    EXPECT_EQ(laidOut, before);
+    // The report can be run again.
+    viewer.setReport(&report);
+    report.produce();
+    EXPECT_TRUE(report.hasDocument());
+    EXPECT_EQ(viewer.pageCount(), 3);
 }
 
 TEST_F(ViewerTest, shouldNavigateAndIgnoreAJumpToThePageShown)
