@@ -337,6 +337,19 @@ void Writer::writePage(int pageIndex)
             const bool measured = item.alignment & (Qt::AlignRight | Qt::AlignHCenter);
             const QPointF origin = textOrigin(item, font.metrics, measured ? font.width(item.text) : 0);
             HPDF_Font f = haruFont(font, unicode);
+            // A text cut at its clip gets a graphics state of its own; restoring it brings back
+            // the colour and font set before, so the remembered ones are put back as well.
+            const QRect& clip = item.clipUm;
+            const auto savedFill = fill;
+            const HPDF_Font savedFont = currentFont;
+            const double savedSize = currentSize;
+            if (!clip.isEmpty()) {
+                HPDF_Page_GSave(page);
+                HPDF_Page_Rectangle(page, px(clip.left()), py(clip.top() + clip.height()), px(clip.width()),
+                                    px(clip.height()));
+                HPDF_Page_Clip(page);
+                HPDF_Page_EndPath(page);
+            }
             useFill(item.color);
             HPDF_Page_BeginText(page);
             if (f != currentFont || font.sizePt != currentSize) {
@@ -346,6 +359,12 @@ void Writer::writePage(int pageIndex)
             }
             HPDF_Page_TextOut(page, px(origin.x()), py(origin.y()), m_bytes.constData());
             HPDF_Page_EndText(page);
+            if (!clip.isEmpty()) {
+                HPDF_Page_GRestore(page);
+                fill = savedFill;
+                currentFont = savedFont;
+                currentSize = savedSize;
+            }
             break;
         }
         }

@@ -7,7 +7,7 @@
 //
 // What it keeps from the painter: the same positions (the baseline and the alignment are
 // computed with the same unhinted micrometre font metrics as PagePainter), sizes, colours, pen
-// widths and painting order. Fonts are the files fontconfig matches for the report's face and
+// widths, painting order and the clip rectangles that cut texts at their boxes. Fonts are the files fontconfig matches for the report's face and
 // style (Arial gives Liberation Sans), embedded with only the glyphs used. Texts are written in
 // the Windows-1252 code page, which every Portuguese text fits and which text extraction maps
 // back to Unicode; a text with a character outside it goes out through the font's Unicode

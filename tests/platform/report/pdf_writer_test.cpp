@@ -166,8 +166,9 @@ TEST_F(PdfFromPageModel, shouldPlaceEveryTextWhereThePainterDoes)
     EXPECT_EQ(found, int(std::size(cases))) << bbox.toStdString();
 }
 
-// The page as a PDF viewer draws it and as the painter draws it: fills, outlines, rules and text
-// colours in the same places. A cell filled red with white text, framed cells, a thick rule.
+// The page as a PDF viewer draws it and as the painter draws it: fills, outlines, rules, text
+// colours and clips in the same places. A cell filled red with white text, framed cells, a thick
+// rule, a text cut at its box followed by one that is not.
 TEST_F(PdfFromPageModel, shouldLookLikeThePaintedPage)
 {
     Document doc(QSize(mm(100), mm(60)));
@@ -186,6 +187,10 @@ TEST_F(PdfFromPageModel, shouldLookLikeThePaintedPage)
     rule.rectUm.setHeight(0);
     rule.penWidthUm = 265; // 0.75 pt
     page.items.push_back(rule);
+    PageItem cut = text(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"), QRect(mm(5), mm(50), mm(20), mm(5)), f);
+    cut.clipUm = cut.rectUm;
+    page.items.push_back(cut);
+    page.items.push_back(text(QStringLiteral("OM"), QRect(mm(60), mm(50), mm(20), mm(5)), f));
     const QString path = write(doc);
 
     constexpr int dpi = 150;
@@ -198,6 +203,15 @@ TEST_F(PdfFromPageModel, shouldLookLikeThePaintedPage)
     EXPECT_EQ(viewed.pixel(at(52, 7)), qRgb(255, 0, 0));
     EXPECT_EQ(viewed.pixel(at(30, 13)), qRgb(192, 192, 192));
     EXPECT_LT(qGray(viewed.pixel(at(50, 45))), 100); // on the rule
+    int inkPastClip = 0, inkAfter = 0;
+    for (double x = 26; x < 55; x += 0.2)
+        for (double y = 50; y < 55; y += 0.2)
+            inkPastClip += qGray(viewed.pixel(at(x, y))) < 128;
+    for (double x = 60; x < 80; x += 0.2)
+        for (double y = 50; y < 55; y += 0.2)
+            inkAfter += qGray(viewed.pixel(at(x, y))) < 128;
+    EXPECT_EQ(inkPastClip, 0) << "the text is cut at its box";
+    EXPECT_GT(inkAfter, 0) << "the next text is not cut";
     int differing = 0;
     for (int y = 0; y < painted.height(); ++y)
         for (int x = 0; x < painted.width(); ++x) {
