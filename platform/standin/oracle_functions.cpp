@@ -364,6 +364,8 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** v)
     }
     if (out.isEmpty())
         return sqlite3_result_null(ctx);
+    if (out.size() > 4000)
+        return raise(ctx, 1489, QStringLiteral("result of string concatenation is too long"));
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
@@ -634,14 +636,16 @@ void fnMod(sqlite3_context* ctx, int, sqlite3_value** v)
     resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
 }
 
-void fnDiv(sqlite3_context* ctx, int, sqlite3_value** v)
+void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    if (isNull(v[0]) || isNull(v[1]))
+    if (isNull(v[0]))
         return sqlite3_result_null(ctx);
-    const double b = sqlite3_value_double(v[1]);
-    if (b == 0)
+    auto b = numberOf(ctx, v[0]);
+    if (!b)
+        return;
+    if (*b == 0)
         return raise(ctx, 1476, QStringLiteral("divisor is equal to zero"));
-    resultNumber(ctx, sqlite3_value_double(v[0]) / b);
+    sqlite3_result_double(ctx, *b);
 }
 
 void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, stateOf(ctx)->statementClock); }
@@ -903,7 +907,7 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_ceil", 1, true, unaryMath<ceilOf>},
         {"ora_sign", 1, true, unaryMath<signOf>},
         {"ora_mod", 2, true, fnMod},
-        {"ora_div", 2, true, fnDiv},
+        {"ora_divisor", 1, true, fnDivisor},
         // SYSDATE, USER and the session's company are constant within a statement, which is what
         // SQLite's "deterministic" asks; it then evaluates them once per run instead of per row.
         {"ora_sysdate", 0, true, fnSysdate},

@@ -3,6 +3,7 @@
 #include "platform/base/error.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace phmap::standin {
 
@@ -28,6 +29,20 @@ const QSet<QString>& reservedWords()
     return words;
 }
 
+// How deep a statement may nest: expressions, conditions and query blocks together (the
+// translator and the tree's own destruction recurse once per level, so this bounds the stack), and
+// subqueries, which the server allows up to 255 levels deep.
+constexpr int kMaxDepth = 1000;
+constexpr int kMaxSubqueryDepth = 255;
+
+[[noreturn]] void tooDeep()
+{
+    throw DatabaseError(3095, QStringLiteral("expression level is too deep, maximum %1").arg(kMaxDepth));
+}
+
+int heightOf(const Node* node) { return node ? node->height : 0; }
+int heightOf(const Query* query) { return query ? query->height : 0; }
+
 NodePtr makeNode(NodeKind kind, int position)
 {
     auto node = std::make_unique<Node>();
@@ -37,6 +52,63 @@ NodePtr makeNode(NodeKind kind, int position)
 }
 
 } // namespace
+
+/// Counts one level of the parser's recursion for as long as it lives.
+class Parser::Level {
+public:
+    explicit Level(int& depth) : m_depth(depth)
+    {
+        if (++m_depth > kMaxDepth)
+            tooDeep();
+    }
+    ~Level() { --m_depth; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+private:
+    int& m_depth;
+};
+
+NodePtr Parser::finish(NodePtr node)
+{
+    int below = std::max(heightOf(node->operand.get()), heightOf(node->elseExpr.get()));
+    below = std::max(below, heightOf(node->query.get()));
+    for (const auto& a : node->args)
+        below = std::max(below, heightOf(a.get()));
+    for (const auto& p : node->partitionBy)
+        below = std::max(below, heightOf(p.get()));
+    for (const auto& o : node->windowOrder)
+        below = std::max(below, heightOf(o.expr.get()));
+    node->height = below + 1;
+    if (node->height > kMaxDepth)
+        tooDeep();
+    return node;
+}
+
+void Parser::finish(Query& query)
+{
+    // A chain of set operators hangs each branch on the one before it.
+    std::vector<Query*> chain;
+    for (Query* q = &query; q; q = q->next.get())
+        chain.push_back(q);
+    int after = 0;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        Query& q = **it;
+        int below = std::max({after, heightOf(q.where.get()), heightOf(q.having.get())});
+        for (const SelectItem& i : q.items)
+            below = std::max(below, heightOf(i.expr.get()));
+        for (const FromItem& f : q.from)
+            below = std::max({below, heightOf(f.subquery.get()), heightOf(f.on.get())});
+        for (const auto& g : q.groupBy)
+            below = std::max(below, heightOf(g.get()));
+        for (const OrderItem& o : q.orderBy)
+            below = std::max(below, heightOf(o.expr.get()));
+        q.height = below + 1;
+        if (q.height > kMaxDepth)
+            tooDeep();
+        after = q.height;
+    }
+}
 
 Parser::Parser(const QString& statement) : m_text(statement), m_tokens(Tokenizer::tokenize(statement)) {}
 
@@ -260,6 +332,13 @@ Statement Parser::parseStatement()
 
 std::unique_ptr<Query> Parser::parseQuery()
 {
+    const Level level(m_depth);
+    if (++m_queryDepth > kMaxSubqueryDepth + 1)
+        throw DatabaseError(1778, QStringLiteral("maximum subquery nesting level exceeded"));
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_queryDepth};
     std::unique_ptr<Query> query;
     if (acceptSymbol("(")) {
         query = parseQuery();
@@ -268,7 +347,10 @@ std::unique_ptr<Query> Parser::parseQuery()
         query = parseQueryBlock();
     }
     Query* last = query.get();
-    for (;;) {
+    for (int branches = 1;; ++branches) {
+        // Each branch hangs on the one before it: the chain is as deep as it is long.
+        if (branches > kMaxDepth)
+            tooDeep();
         QString op;
         if (acceptWord("UNION"))
             op = acceptWord("ALL") ? QStringLiteral("UNION ALL") : QStringLiteral("UNION");
@@ -298,6 +380,7 @@ std::unique_ptr<Query> Parser::parseQuery()
         unsupported(QStringLiteral("FOR UPDATE"));
     if (peek().isWord("OFFSET") || peek().isWord("FETCH"))
         unsupported(QStringLiteral("row limiting clauses"));
+    finish(*query);
     return query;
 }
 
@@ -335,6 +418,7 @@ std::unique_ptr<Query> Parser::parseQueryBlock()
         query->having = parseExpr();
     if (peek().isWord("MODEL") || peek().isWord("PIVOT") || peek().isWord("UNPIVOT"))
         unsupported(peek().text);
+    finish(*query);
     return query;
 }
 
@@ -469,13 +553,14 @@ FromItem Parser::parseFromItem()
 
 NodePtr Parser::parseExpr()
 {
+    const Level level(m_depth);
     NodePtr left = parseAnd();
     while (peek().isWord("OR")) {
         const int position = take().position;
         NodePtr node = makeNode(NodeKind::Or, position);
         node->args.push_back(std::move(left));
         node->args.push_back(parseAnd());
-        left = std::move(node);
+        left = finish(std::move(node));
     }
     return left;
 }
@@ -488,7 +573,7 @@ NodePtr Parser::parseAnd()
         NodePtr node = makeNode(NodeKind::And, position);
         node->args.push_back(std::move(left));
         node->args.push_back(parseNot());
-        left = std::move(node);
+        left = finish(std::move(node));
     }
     return left;
 }
@@ -496,10 +581,11 @@ NodePtr Parser::parseAnd()
 NodePtr Parser::parseNot()
 {
     if (peek().isWord("NOT")) {
+        const Level level(m_depth);
         const int position = take().position;
         NodePtr node = makeNode(NodeKind::Not, position);
         node->args.push_back(parseNot());
-        return node;
+        return finish(std::move(node));
     }
     return parseComparison();
 }
@@ -512,7 +598,7 @@ NodePtr Parser::parseComparison()
         NodePtr node = makeNode(NodeKind::Exists, position);
         node->query = parseQuery();
         expectSymbol(")");
-        return node;
+        return finish(std::move(node));
     }
     NodePtr left = parseAdditive();
     const Token& t = peek();
@@ -526,7 +612,7 @@ NodePtr Parser::parseComparison()
         node->text = op;
         node->args.push_back(std::move(left));
         node->args.push_back(parseAdditive());
-        return node;
+        return finish(std::move(node));
     }
     if (t.isWord("IS")) {
         take();
@@ -534,7 +620,7 @@ NodePtr Parser::parseComparison()
         node->negated = acceptWord("NOT");
         expectWord("NULL", 908, QStringLiteral("missing NULL keyword"));
         node->args.push_back(std::move(left));
-        return node;
+        return finish(std::move(node));
     }
     bool negated = false;
     if (t.isWord("NOT") && (peek(1).isWord("LIKE") || peek(1).isWord("IN") || peek(1).isWord("BETWEEN"))) {
@@ -548,7 +634,7 @@ NodePtr Parser::parseComparison()
         node->args.push_back(parseAdditive());
         if (acceptWord("ESCAPE"))
             node->args.push_back(parseAdditive());
-        return node;
+        return finish(std::move(node));
     }
     if (peek().isWord("LIKEC") || peek().isWord("LIKE2") || peek().isWord("LIKE4"))
         unsupported(peek().text);
@@ -560,7 +646,7 @@ NodePtr Parser::parseComparison()
             node->args.push_back(std::move(left));
             node->query = parseQuery();
             expectSymbol(")");
-            return node;
+            return finish(std::move(node));
         }
         NodePtr node = makeNode(NodeKind::InList, position);
         node->negated = negated;
@@ -568,8 +654,10 @@ NodePtr Parser::parseComparison()
         do {
             node->args.push_back(parseAdditive());
         } while (acceptSymbol(","));
+        if (node->args.size() > 1001)
+            throw DatabaseError(1795, QStringLiteral("maximum number of expressions in a list is 1000"));
         expectSymbol(")");
-        return node;
+        return finish(std::move(node));
     }
     if (acceptWord("BETWEEN")) {
         NodePtr node = makeNode(NodeKind::Between, position);
@@ -578,7 +666,7 @@ NodePtr Parser::parseComparison()
         node->args.push_back(parseAdditive());
         expectWord("AND", 905, QStringLiteral("missing keyword"));
         node->args.push_back(parseAdditive());
-        return node;
+        return finish(std::move(node));
     }
     return left;
 }
@@ -593,13 +681,13 @@ NodePtr Parser::parseAdditive()
             node->text = take().text;
             node->args.push_back(std::move(left));
             node->args.push_back(parseMultiplicative());
-            left = std::move(node);
+            left = finish(std::move(node));
         } else if (t.isSymbol("||")) {
             take();
             NodePtr node = makeNode(NodeKind::Concat, t.position);
             node->args.push_back(std::move(left));
             node->args.push_back(parseMultiplicative());
-            left = std::move(node);
+            left = finish(std::move(node));
         } else {
             return left;
         }
@@ -614,7 +702,7 @@ NodePtr Parser::parseMultiplicative()
         node->text = take().text;
         node->args.push_back(std::move(left));
         node->args.push_back(parseUnary());
-        left = std::move(node);
+        left = finish(std::move(node));
     }
     return left;
 }
@@ -622,10 +710,11 @@ NodePtr Parser::parseMultiplicative()
 NodePtr Parser::parseUnary()
 {
     if (peek().isSymbol("-") || peek().isSymbol("+")) {
+        const Level level(m_depth);
         NodePtr node = makeNode(NodeKind::Unary, peek().position);
         node->text = take().text;
         node->args.push_back(parseUnary());
-        return node;
+        return finish(std::move(node));
     }
     if (peek().isWord("PRIOR"))
         unsupported(QStringLiteral("PRIOR"));
@@ -639,17 +728,17 @@ NodePtr Parser::parsePrimary()
     case Token::Kind::Number: {
         NodePtr node = makeNode(NodeKind::Number, t.position);
         node->text = take().text;
-        return node;
+        return finish(std::move(node));
     }
     case Token::Kind::String: {
         NodePtr node = makeNode(NodeKind::String, t.position);
         node->text = take().text;
-        return node;
+        return finish(std::move(node));
     }
     case Token::Kind::Bind: {
         NodePtr node = makeNode(NodeKind::Bind, t.position);
         node->text = take().text;
-        return node;
+        return finish(std::move(node));
     }
     case Token::Kind::Symbol:
         if (t.isSymbol("(")) {
@@ -658,7 +747,7 @@ NodePtr Parser::parsePrimary()
                 NodePtr node = makeNode(NodeKind::ScalarQuery, position);
                 node->query = parseQuery();
                 expectSymbol(")");
-                return node;
+                return finish(std::move(node));
             }
             NodePtr inner = parseExpr();
             if (peek().isSymbol(","))
@@ -714,10 +803,10 @@ NodePtr Parser::parseIdentifierChain()
         take();
         take();
         node->outerMarker = true;
-        return node;
+        return finish(std::move(node));
     }
     if (!peek().isSymbol("("))
-        return node;
+        return finish(std::move(node));
     // A routine call.
     const QString name = node->names.last();
     if (node->names.size() == 1
@@ -753,7 +842,7 @@ NodePtr Parser::parseIdentifierChain()
         take();
         parseOver(*node);
     }
-    return node;
+    return finish(std::move(node));
 }
 
 void Parser::parseOver(Node& call)
@@ -790,7 +879,7 @@ NodePtr Parser::parseCase()
     if (acceptWord("ELSE"))
         node->elseExpr = parseExpr();
     expectWord("END", 905, QStringLiteral("missing keyword"));
-    return node;
+    return finish(std::move(node));
 }
 
 } // namespace phmap::standin

@@ -5,7 +5,9 @@
 //
 // Constructs the server knows but this server does not offer (CONNECT BY, WITH, RIGHT JOIN, ...)
 // fail with phmap::DatabaseError 900 naming the construct; malformed text fails with the server's
-// syntax errors (933, 936, 907, 923). A Parser is used for one statement and thrown away.
+// syntax errors (933, 936, 907, 923). Nesting is counted, not left to the stack: past 255 levels
+// of subqueries the statement fails with 1778, past 1000 levels of anything with 3095. A Parser is
+// used for one statement and thrown away.
 #include "platform/standin/syntax_tree.h"
 #include "platform/standin/tokenizer.h"
 
@@ -17,6 +19,10 @@ public:
     Statement parseStatement();
 
 private:
+    class Level;
+
+    NodePtr finish(NodePtr node);
+    void finish(Query& query);
     std::unique_ptr<Query> parseQuery();
     std::unique_ptr<Query> parseQueryBlock();
     void parseFrom(Query& query);
@@ -49,6 +55,8 @@ private:
     QString m_text;
     QList<Token> m_tokens;
     int m_pos = 0;
+    int m_depth = 0;       ///< levels of recursion now open
+    int m_queryDepth = 0;  ///< query blocks now open, the statement's own included
 };
 
 } // namespace phmap::standin

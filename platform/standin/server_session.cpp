@@ -64,6 +64,27 @@ void ServerSession::fail(int rc)
         throw DatabaseError(1578, QStringLiteral("database file %1 is damaged: %2").arg(file, message));
     if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL)
         throw DatabaseError(1115, QStringLiteral("IO error on database file %1: %2").arg(file, message));
+    if ((rc & 0xff) == SQLITE_NOMEM || extended == SQLITE_NOMEM)
+        throw DatabaseError(4030, QStringLiteral("out of process memory"));
+    // SQLite's own limits, met by statements the server takes, fail as the server fails for the
+    // same condition.
+    struct Limit {
+        const char* sqliteText;
+        int code;
+        const char* text;
+    };
+    static const Limit limits[] = {
+        {"parser stack overflow", 3095, "expression level is too deep"},
+        {"Expression tree is too large", 3095, "expression level is too deep"},
+        {"too many terms in compound SELECT", 3095, "expression level is too deep"},
+        {"too many FROM clause terms", 3095, "expression level is too deep"},
+        {"too many arguments on function", 939, "too many arguments for function"},
+        {"too many columns", 1792, "maximum number of columns in a table or view is 1000"},
+        {"string or blob too big", 1489, "result of string concatenation is too long"},
+    };
+    for (const Limit& limit : limits)
+        if (message.contains(QLatin1String(limit.sqliteText)))
+            throw DatabaseError(limit.code, QString::fromLatin1(limit.text));
     throw DatabaseError(600, QStringLiteral("internal error code, arguments: [%1]").arg(message));
 }
 

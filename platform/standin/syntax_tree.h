@@ -42,6 +42,7 @@ struct Node {
     std::vector<OrderItem> windowOrder;
     QString serverName;             ///< the column name the server gives this expression unaliased
     int position = 0;               ///< offset in the statement, for messages
+    int height = 1;                 ///< levels of the tree below and including this node
 };
 
 struct SelectItem {
@@ -71,6 +72,7 @@ struct Query {
     std::vector<OrderItem> orderBy;
     QString setOperator;            ///< UNION, UNION ALL, INTERSECT, MINUS joining `next`
     std::unique_ptr<Query> next;
+    int height = 1;                 ///< levels of the tree below and including this block
 };
 
 struct Assignment {

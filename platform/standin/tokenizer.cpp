@@ -9,6 +9,9 @@ namespace phmap::standin {
 namespace {
 
 bool isIdentStart(QChar c) { return c.isLetter(); }
+// Numbers are written in ASCII digits only: the server reads an Arabic-Indic or full-width digit
+// as no digit at all, so it never starts a number here either.
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
 
 // Reads a text enclosed in `quote` starting at s[i] (the opening quote), where a doubled quote
@@ -111,24 +114,26 @@ QList<Token> Tokenizer::tokenize(const QString& s)
                 throw DatabaseError(1740, QStringLiteral("missing double quote in identifier"));
             if (value->isEmpty())
                 throw DatabaseError(1741, QStringLiteral("illegal zero-length identifier"));
+            if (value->contains(QChar(0)))
+                throw DatabaseError(911, QStringLiteral("invalid character"));
             push(Token::Kind::QuotedIdent, *value, start);
             continue;
         }
-        if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
-            while (i < n && s[i].isDigit())
+        if (isDigit(c) || (c == u'.' && i + 1 < n && isDigit(s[i + 1]))) {
+            while (i < n && isDigit(s[i]))
                 ++i;
             if (i < n && s[i] == u'.' && !(i + 1 < n && s[i + 1] == u'.')) {
                 ++i;
-                while (i < n && s[i].isDigit())
+                while (i < n && isDigit(s[i]))
                     ++i;
             }
             if (i < n && (s[i] == u'e' || s[i] == u'E')) {
                 int j = i + 1;
                 if (j < n && (s[j] == u'+' || s[j] == u'-'))
                     ++j;
-                if (j < n && s[j].isDigit()) {
+                if (j < n && isDigit(s[j])) {
                     i = j;
-                    while (i < n && s[i].isDigit())
+                    while (i < n && isDigit(s[i]))
                         ++i;
                 }
             }

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace phmap::standin {
 
@@ -33,6 +34,52 @@ const QHash<QString, RoutineInfo>& routines()
         {QStringLiteral("ZUNTA.HORAS"), {"zunta_horas", 1, false, SqlType::number()}},
     };
     return table;
+}
+
+// Past this many levels of recursion the statement fails as too deep. The parser already refuses
+// deeper trees; this keeps the translator's stack bounded on its own account.
+constexpr int kMaxDepth = 2000;
+// Subqueries nested deeper than this in one SQLite text move to the statement's WITH.
+constexpr int kMaxTextDepth = 3;
+// SQLite takes at most 127 arguments in a function call; longer lists are folded.
+constexpr int kMaxArguments = 100;
+
+class Level {
+public:
+    explicit Level(int& depth) : m_depth(depth)
+    {
+        if (++m_depth > kMaxDepth)
+            throw DatabaseError(3095, QStringLiteral("expression level is too deep, maximum %1").arg(kMaxDepth));
+    }
+    ~Level() { --m_depth; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+private:
+    int& m_depth;
+};
+
+/// `function(a, b, ...)` for any number of arguments: a list longer than SQLite takes is cut into
+/// calls of at most kMaxArguments, nested from the left (`fromLeft`) or from the right; either
+/// way the nesting stays shallow.
+QString foldedCall(const QString& function, QStringList args, bool fromLeft)
+{
+    while (args.size() > kMaxArguments) {
+        if (fromLeft) {
+            const QString head = function + u'(' + args.mid(0, kMaxArguments).join(QStringLiteral(", ")) + u')';
+            args = QStringList{head} + args.mid(kMaxArguments);
+        } else {
+            const QString tail = function + u'(' + args.mid(args.size() - kMaxArguments).join(QStringLiteral(", ")) + u')';
+            args = args.mid(0, args.size() - kMaxArguments) + QStringList{tail};
+        }
+    }
+    return function + u'(' + args.join(QStringLiteral(", ")) + u')';
+}
+
+bool isFirstNonNullCall(const Node& node)
+{
+    return node.kind == NodeKind::Call && node.names.size() == 1 && !node.hasOver && !node.distinct && !node.starArgument
+           && (node.names[0] == u"NVL" || node.names[0] == u"COALESCE");
 }
 
 [[noreturn]] void unsupported(const QString& construct)
@@ -137,6 +184,8 @@ QString Translator::quoted(const QString& identifier)
 {
     QString s = identifier;
     s.replace(u'"', QStringLiteral("\"\""));
+    // SQLite ends a statement's text at a NUL; a result name made from a literal may hold one.
+    s.replace(QChar(0), QChar(0xFFFD));
     return u'"' + s + u'"';
 }
 
@@ -166,13 +215,17 @@ Translation Translator::translate(const QString& statement)
     m_binds.clear();
     m_aliasCounter = 0;
     m_windows = nullptr;
+    m_depth = 0;
+    m_textDepth = 0;
+    m_lowestLevel = 0;
+    m_hoisted.clear();
     m_gateKind = Translation::GateKind::None;
     m_gatedObject.clear();
     switch (st.kind) {
     case Statement::Kind::Select: {
         out.kind = Translation::Kind::Query;
         QueryText q = translateQuery(*st.query, nullptr);
-        out.sql << q.sql;
+        out.sql << withHoisted(q.sql);
         out.columns = q.columns;
         break;
     }
@@ -208,8 +261,43 @@ Translation Translator::translate(const QString& statement)
 // ---------------------------------------------------------------------------------------------
 // Queries
 
+QString Translator::withHoisted(const QString& sql)
+{
+    if (m_hoisted.isEmpty())
+        return sql;
+    const QString with = QStringLiteral("WITH ") + m_hoisted.join(QStringLiteral(", "));
+    m_hoisted.clear();
+    if (sql.startsWith(QStringLiteral("WITH ")))
+        return with + QStringLiteral(", ") + sql.mid(5);
+    return with + u' ' + sql;
+}
+
+// A subquery of an expression or a FROM clause. Translated in place while the SQLite text is
+// shallow; deeper, one that reads no column of the queries around it becomes a WITH of the
+// statement and is read from there, so the text SQLite parses starts again at the top.
+Translator::QueryText Translator::subquery(const Query& query, const Scope* parent)
+{
+    const int level = parent ? parent->level + 1 : 0;
+    const int outerLowest = m_lowestLevel;
+    const int outerTextDepth = m_textDepth;
+    const bool deep = m_textDepth >= kMaxTextDepth;
+    m_lowestLevel = std::numeric_limits<int>::max();
+    m_textDepth = deep ? 0 : m_textDepth + 1;
+    QueryText q = translateQuery(query, parent);
+    m_textDepth = outerTextDepth;
+    const bool correlated = m_lowestLevel < level;
+    m_lowestLevel = std::min(outerLowest, m_lowestLevel);
+    if (deep && !correlated) {
+        const QString name = QStringLiteral("w%1").arg(++m_aliasCounter);
+        m_hoisted << quoted(name) + QStringLiteral(" AS (") + q.sql + u')';
+        q.sql = QStringLiteral("SELECT * FROM ") + quoted(name);
+    }
+    return q;
+}
+
 Translator::QueryText Translator::translateQuery(const Query& query, const Scope* parent)
 {
+    const Level depth(m_depth);
     if (!query.next)
         return translateBlock(query, parent, false);
     // A compound query: the branches are plain blocks; ORDER BY applies to the whole.
@@ -229,6 +317,7 @@ Translator::QueryText Translator::translateQuery(const Query& query, const Scope
     if (!query.orderBy.empty()) {
         Scope scope;
         scope.parent = parent;
+        scope.level = parent ? parent->level + 1 : 0;
         scope.outputs = &first.columns;
         sql += QStringLiteral(" ORDER BY ") + orderList(query.orderBy, scope, true, true);
     }
@@ -240,7 +329,7 @@ Translator::Source Translator::makeSource(const FromItem& item, const Scope* par
     Source s;
     s.sqlAlias = QStringLiteral("s%1").arg(++m_aliasCounter);
     if (item.subquery) {
-        QueryText q = translateQuery(*item.subquery, parent);
+        QueryText q = subquery(*item.subquery, parent);
         s.sqlFrom = u'(' + q.sql + u')';
         s.columns = q.columns;
         s.name = item.alias;
@@ -274,8 +363,11 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
 {
     Scope scope;
     scope.parent = parent;
+    scope.level = parent ? parent->level + 1 : 0;
     for (const FromItem& item : query.from)
         scope.sources.push_back(makeSource(item, parent));
+    if (query.items.size() > 1000)
+        throw DatabaseError(1792, QStringLiteral("maximum number of columns in a table or view is 1000"));
 
     // Windows of a block that neither groups nor depends on an enclosing query may be computed
     // from a grouped copy of the block instead (see windowAsJoin()). The copy reads the tables
@@ -443,6 +535,7 @@ Translator::FromWhere Translator::fromAndWhere(const Query& query, const Scope& 
             // ON may refer only to the tables joined so far.
             Scope partial;
             partial.parent = parent;
+            partial.level = scope.level;
             for (int j = 0; j <= i; ++j)
                 partial.sources.push_back(scope.sources[j]);
             switch (item.join) {
@@ -586,14 +679,144 @@ Translator::Expr Translator::compare(const Expr& a, const QString& op, const Exp
     return {QStringLiteral("(%1 %2 %3)").arg(l.sql, op, r.sql), SqlType::number()};
 }
 
+Translator::Expr Translator::arithmetic(const Node& node, const Scope& scope)
+{
+    // The operands of one precedence (+ and -, or * and /), however they are parenthesised, are
+    // written as one flat chain that SQLite reads left to right: nested parentheses would soon
+    // exhaust its parser's stack. A group on the right is opened with its operators turned
+    // (a - (b - c) is a - b + c), which the server's exact decimal arithmetic makes the same.
+    const bool additive = node.text == u"+" || node.text == u"-";
+    const auto sameGroup = [&](const Node& n) {
+        return n.kind == NodeKind::Binary && (n.text == u"+" || n.text == u"-") == additive;
+    };
+    struct Term {
+        const Node* node;
+        bool inverse;  ///< subtracted or divided by
+    };
+    std::vector<Term> terms;
+    std::vector<Term> pending{{&node, false}};
+    while (!pending.empty()) {
+        const Term t = pending.back();
+        pending.pop_back();
+        if (!sameGroup(*t.node)) {
+            terms.push_back(t);
+            continue;
+        }
+        const bool inverts = t.node->text == u"-" || t.node->text == u"/";
+        pending.push_back({t.node->args[1].get(), t.inverse != inverts});
+        pending.push_back({t.node->args[0].get(), t.inverse});
+    }
+    // The leftmost operand is never subtracted or divided by: it leads the chain.
+    Expr a = expr(*terms[0].node, scope);
+    for (size_t i = 1; i < terms.size(); ++i) {
+        const QString op = additive ? (terms[i].inverse ? QStringLiteral("-") : QStringLiteral("+"))
+                                    : (terms[i].inverse ? QStringLiteral("/") : QStringLiteral("*"));
+        Expr b = expr(*terms[i].node, scope);
+        const bool aDate = a.type.kind == Kind::Date, bDate = b.type.kind == Kind::Date;
+        a = toNumber(a);
+        b = toNumber(b);
+        SqlType type = SqlType::number();
+        if (op == u"-" && aDate && !bDate)
+            type = SqlType::date();
+        else if (op == u"+" && (aDate != bDate))
+            type = SqlType::date();
+        else if ((aDate || bDate) && !(op == u"-" && aDate && bDate))
+            throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+        // ora_divisor raises the server's error for a zero divisor and makes the division real.
+        if (op == u"/")
+            a = {a.sql + QStringLiteral(" / ora_divisor(") + b.sql + u')', type};
+        else
+            a = {a.sql + u' ' + op + u' ' + b.sql, type};
+    }
+    return {u'(' + a.sql + u')', a.type};
+}
+
+Translator::Expr Translator::logical(const Node& node, const Scope& scope)
+{
+    std::vector<const Node*> operands;
+    const Node* n = &node;
+    while (n->kind == node.kind) {
+        operands.push_back(n->args[1].get());
+        n = n->args[0].get();
+    }
+    operands.push_back(n);
+    const QString op = node.kind == NodeKind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+    QStringList sqls;
+    for (auto it = operands.rbegin(); it != operands.rend(); ++it)
+        sqls << expr(**it, scope).sql;
+    return {u'(' + sqls.join(op) + u')', SqlType::number()};
+}
+
+// NVL and COALESCE, nested ones taken as one COALESCE of all their operands (the same first
+// value that is not NULL, in the type of the first one that is no NULL literal).
+Translator::Expr Translator::firstNonNull(const Node& node, const Scope& scope)
+{
+    std::vector<const Node*> operands;
+    std::vector<const Node*> pending{&node};
+    bool nested = false;
+    while (!pending.empty()) {
+        const Node* n = pending.back();
+        pending.pop_back();
+        if (!isFirstNonNullCall(*n)) {
+            operands.push_back(n);
+            continue;
+        }
+        const int argc = int(n->args.size());
+        const bool nvl = n->names[0] == u"NVL";
+        if (argc < (nvl ? 2 : 1))
+            throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
+        if (argc > (nvl ? 2 : 255))
+            throw DatabaseError(939, QStringLiteral("too many arguments for function"));
+        nested = nested || n != &node;
+        for (auto it = n->args.rbegin(); it != n->args.rend(); ++it)
+            pending.push_back(it->get());
+    }
+    if (node.names[0] == u"NVL" && !nested) {
+        Expr a = expr(*operands[0], scope), b = expr(*operands[1], scope);
+        SqlType type = a.sql == u"NULL" ? b.type : a.type;
+        if (type.kind != Kind::Unknown)
+            b = convertTo(b, type.kind);
+        if (type.kind == Kind::Text)
+            type = SqlType::text(std::max(textSizeOf(a.type), textSizeOf(b.type)));
+        else if (type.kind == Kind::Number)
+            type = SqlType::number();
+        return {QStringLiteral("coalesce(%1, %2)").arg(a.sql, b.sql), type};
+    }
+    QStringList args;
+    SqlType type;
+    int size = 0;
+    for (const Node* operand : operands) {
+        Expr e = expr(*operand, scope);
+        if (type.kind == Kind::Unknown && e.sql != u"NULL")
+            type = e.type;
+        else if (type.kind != Kind::Unknown)
+            e = convertTo(e, type.kind);
+        size = std::max(size, textSizeOf(e.type));
+        args << e.sql;
+    }
+    if (args.size() == 1)
+        args << QStringLiteral("NULL");
+    if (type.kind == Kind::Text)
+        type = SqlType::text(size);
+    else if (type.kind == Kind::Number)
+        type = SqlType::number();
+    return {foldedCall(QStringLiteral("coalesce"), args, false), type};
+}
+
 Translator::Expr Translator::expr(const Node& node, const Scope& scope)
 {
+    const Level depth(m_depth);
     switch (node.kind) {
     case NodeKind::Number:
         return {node.text, SqlType::number()};
     case NodeKind::String:
         if (node.text.isEmpty())
             return {QStringLiteral("NULL"), SqlType::text(0)};  // the empty string is NULL
+        if (node.text.contains(QChar(0))) {
+            // SQLite would end the statement at the NUL: the literal goes in as its bytes.
+            return {QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(node.text.toUtf8().toHex())),
+                    SqlType::text(int(node.text.size()))};
+        }
         return {u'\'' + QString(node.text).replace(u'\'', QStringLiteral("''")) + u'\'', SqlType::text(int(node.text.size()))};
     case NodeKind::Null:
         return {QStringLiteral("NULL"), SqlType::unknown()};
@@ -647,28 +870,18 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
         return {sql, type};
     }
     case NodeKind::Unary: {
-        Expr e = toNumber(expr(*node.args[0], scope));
-        if (node.text == u"+")
+        // A run of signs is one sign: nested it would soon exhaust SQLite's parser stack.
+        bool negative = false;
+        const Node* n = &node;
+        for (; n->kind == NodeKind::Unary; n = n->args[0].get())
+            negative = negative != (n->text == u"-");
+        Expr e = toNumber(expr(*n, scope));
+        if (!negative)
             return e;
         return {QStringLiteral("(-%1)").arg(e.sql), e.type.kind == Kind::Date ? e.type : SqlType::number()};
     }
-    case NodeKind::Binary: {
-        Expr a = expr(*node.args[0], scope);
-        Expr b = expr(*node.args[1], scope);
-        const bool aDate = a.type.kind == Kind::Date, bDate = b.type.kind == Kind::Date;
-        a = toNumber(a);
-        b = toNumber(b);
-        SqlType type = SqlType::number();
-        if (node.text == u"-" && aDate && !bDate)
-            type = SqlType::date();
-        else if (node.text == u"+" && (aDate != bDate))
-            type = SqlType::date();
-        else if ((aDate || bDate) && !(node.text == u"-" && aDate && bDate))
-            throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
-        if (node.text == u"/")
-            return {QStringLiteral("ora_div(%1, %2)").arg(a.sql, b.sql), type};
-        return {QStringLiteral("(%1 %2 %3)").arg(a.sql, node.text, b.sql), type};
-    }
+    case NodeKind::Binary:
+        return arithmetic(node, scope);
     case NodeKind::Concat: {
         // Flatten a || b || c into one call: NULL operands vanish, numbers take the session's
         // decimal character, an empty result is NULL.
@@ -691,16 +904,22 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
             size += e.sql == u"NULL" ? 0 : textSizeOf(e.type);
             sqls << e.sql;
         }
-        return {QStringLiteral("ora_concat(%1)").arg(sqls.join(QStringLiteral(", "))), SqlType::text(size)};
+        return {foldedCall(QStringLiteral("ora_concat"), sqls, true), SqlType::text(size)};
     }
     case NodeKind::Compare:
         return compare(expr(*node.args[0], scope), node.text, expr(*node.args[1], scope));
     case NodeKind::And:
-        return {QStringLiteral("(%1 AND %2)").arg(expr(*node.args[0], scope).sql, expr(*node.args[1], scope).sql), SqlType::number()};
     case NodeKind::Or:
-        return {QStringLiteral("(%1 OR %2)").arg(expr(*node.args[0], scope).sql, expr(*node.args[1], scope).sql), SqlType::number()};
-    case NodeKind::Not:
-        return {QStringLiteral("(NOT %1)").arg(expr(*node.args[0], scope).sql), SqlType::number()};
+        return logical(node, scope);
+    case NodeKind::Not: {
+        // A condition is true, false or unknown, and NOT NOT leaves each as it was.
+        int count = 0;
+        const Node* n = &node;
+        for (; n->kind == NodeKind::Not; n = n->args[0].get())
+            ++count;
+        const QString sql = expr(*n, scope).sql;
+        return {count % 2 ? QStringLiteral("(NOT %1)").arg(sql) : sql, SqlType::number()};
+    }
     case NodeKind::IsNull:
         return {QStringLiteral("(%1 IS %2NULL)").arg(expr(*node.args[0], scope).sql, node.negated ? QStringLiteral("NOT ") : QString()),
                 SqlType::number()};
@@ -734,7 +953,7 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
     }
     case NodeKind::InQuery: {
         Expr left = expr(*node.args[0], scope);
-        QueryText q = translateQuery(*node.query, &scope);
+        QueryText q = subquery(*node.query, &scope);
         if (q.columns.size() != 1)
             throw DatabaseError(913, QStringLiteral("too many values"));
         return {QStringLiteral("(%1 %2IN (%3))").arg(left.sql, node.negated ? QStringLiteral("NOT ") : QString(), q.sql),
@@ -748,11 +967,11 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
         return {node.negated ? QStringLiteral("(NOT %1)").arg(both) : both, SqlType::number()};
     }
     case NodeKind::Exists: {
-        QueryText q = translateQuery(*node.query, &scope);
+        QueryText q = subquery(*node.query, &scope);
         return {QStringLiteral("EXISTS (%1)").arg(q.sql), SqlType::number()};
     }
     case NodeKind::ScalarQuery: {
-        QueryText q = translateQuery(*node.query, &scope);
+        QueryText q = subquery(*node.query, &scope);
         if (q.columns.size() != 1)
             throw DatabaseError(913, QStringLiteral("too many values"));
         return {QStringLiteral("(%1)").arg(q.sql), q.columns[0].type};
@@ -795,6 +1014,7 @@ Translator::Expr Translator::column(const Node& node, const Scope& scope)
             }
         }
         if (found) {
+            m_lowestLevel = std::min(m_lowestLevel, s->level);
             const ResultColumn& c = found->columns[foundColumn];
             return {quoted(found->sqlAlias) + u'.' + quoted(c.name), c.type};
         }
@@ -1034,40 +1254,8 @@ Translator::Expr Translator::call(const Node& node, const Scope& scope)
 
     if (name == u"DECODE")
         return decode(node, scope);
-    if (name == u"NVL") {
-        needArgs(2, 2);
-        Expr a = arg(0), b = arg(1);
-        SqlType type = a.sql == u"NULL" ? b.type : a.type;
-        if (type.kind != Kind::Unknown)
-            b = convertTo(b, type.kind);
-        if (type.kind == Kind::Text)
-            type = SqlType::text(std::max(textSizeOf(a.type), textSizeOf(b.type)));
-        else if (type.kind == Kind::Number)
-            type = SqlType::number();
-        return {QStringLiteral("coalesce(%1, %2)").arg(a.sql, b.sql), type};
-    }
-    if (name == u"COALESCE") {
-        needArgs(1, 255);
-        QStringList args;
-        SqlType type;
-        int size = 0;
-        for (int i = 0; i < argc; ++i) {
-            Expr e = arg(i);
-            if (type.kind == Kind::Unknown && e.sql != u"NULL")
-                type = e.type;
-            else if (type.kind != Kind::Unknown)
-                e = convertTo(e, type.kind);
-            size = std::max(size, textSizeOf(e.type));
-            args << e.sql;
-        }
-        if (argc == 1)
-            args << QStringLiteral("NULL");
-        if (type.kind == Kind::Text)
-            type = SqlType::text(size);
-        else if (type.kind == Kind::Number)
-            type = SqlType::number();
-        return {QStringLiteral("coalesce(%1)").arg(args.join(QStringLiteral(", "))), type};
-    }
+    if (name == u"NVL" || name == u"COALESCE")
+        return firstNonNull(node, scope);
     if (name == u"NVL2") {
         needArgs(3, 3);
         Expr a = arg(0), b = arg(1), c = arg(2);
@@ -1191,7 +1379,7 @@ void Translator::translateCallBlock(const Statement& st, Translation& out)
         QStringList args;
         for (const auto& a : c->args)
             args << expr(*a, empty).sql;
-        out.sql << QStringLiteral("SELECT %1(%2)").arg(QLatin1String(it->sqlName), args.join(QStringLiteral(", ")));
+        out.sql << withHoisted(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(it->sqlName), args.join(QStringLiteral(", "))));
     }
 }
 
@@ -1255,7 +1443,7 @@ void Translator::translateDml(const Statement& st, Translation& out)
                 values << columnValue(columns[i], expr(*st.values[i], none));
             sql += QStringLiteral("VALUES (%1)").arg(values.join(QStringLiteral(", ")));
         }
-        out.sql << sql;
+        out.sql << withHoisted(sql);
         return;
     }
     const QString target2 = quoted(table->name) + QStringLiteral(" AS ") + quoted(source.sqlAlias);
@@ -1273,7 +1461,7 @@ void Translator::translateDml(const Statement& st, Translation& out)
             throw DatabaseError(1719, QStringLiteral("outer join operator (+) not allowed here"));
         sql += QStringLiteral(" WHERE ") + expr(*st.where, scope).sql;
     }
-    out.sql << sql;
+    out.sql << withHoisted(sql);
 }
 
 } // namespace phmap::standin

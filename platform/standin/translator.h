@@ -10,6 +10,12 @@
 // partition keys only is dropped (every row is a peer), and a window over whole partitions
 // becomes a join with a grouped copy of its block.
 //
+// SQLite parses with a small fixed stack, so the text it gets stays shallow however deeply the
+// statement nests: chains of + - * / AND OR and || are written flat, NOT NOT is dropped, nested
+// NVL and COALESCE become one COALESCE, and a subquery nested deeper than three levels that reads
+// nothing of the queries around it moves to a WITH at the head of the statement. What SQLite
+// still cannot take fails with the server's error for an expression too deep (3095).
+//
 // A Translator holds the catalog and the session user (for unqualified names); it keeps no state
 // between statements and is cheap to use; the session caches its results per statement text.
 #include "platform/standin/catalog.h"
@@ -38,6 +44,7 @@ private:
     struct Scope {
         std::vector<Source> sources;
         const Scope* parent = nullptr;
+        int level = 0;  ///< query blocks around this one
         const QList<ResultColumn>* outputs = nullptr;  ///< select list, for ORDER BY names
     };
     struct Expr {
@@ -70,6 +77,8 @@ private:
     };
 
     QueryText translateQuery(const Query& query, const Scope* parent);
+    QueryText subquery(const Query& query, const Scope* parent);
+    QString withHoisted(const QString& sql);
     QueryText translateBlock(const Query& query, const Scope* parent, bool compound);
     FromWhere fromAndWhere(const Query& query, const Scope& scope);
     std::optional<Expr> windowAsJoin(const Node& node, const Scope& scope, const QString& function,
@@ -83,6 +92,9 @@ private:
     Expr call(const Node& node, const Scope& scope);
     Expr routine(const Node& node, const Scope& scope, const QString& qualifiedName);
     Expr compare(const Expr& a, const QString& op, const Expr& b);
+    Expr arithmetic(const Node& node, const Scope& scope);
+    Expr logical(const Node& node, const Scope& scope);
+    Expr firstNonNull(const Node& node, const Scope& scope);
     Expr decode(const Node& node, const Scope& scope);
     QString windowClause(const Node& node, const Scope& scope, const QStringList& partition, bool aggregate);
     QStringList partitionList(const Node& node, const Scope& scope);
@@ -102,6 +114,10 @@ private:
     QStringList m_binds;
     int m_aliasCounter = 0;
     WindowBlock* m_windows = nullptr;
+    int m_depth = 0;                ///< levels of expr() and translateQuery() now open
+    int m_textDepth = 0;            ///< subqueries nested in the SQLite text being written
+    int m_lowestLevel = 0;          ///< the outermost query level a column was found in
+    QStringList m_hoisted;          ///< subqueries moved to the statement's WITH, in order
     Translation::GateKind m_gateKind = Translation::GateKind::None;
     QString m_gatedObject;
 };
