@@ -86,18 +86,31 @@ std::optional<double> NumberText::parse(const QString& text, QChar decimal)
 
 std::optional<QString> NumberText::format(double value, const QString& formatText, QChar decimal, QChar group)
 {
-    QString f = formatText;
+    QString f = formatText.toUpper();
     bool fillMode = false;
-    if (f.startsWith(QStringLiteral("FM"), Qt::CaseInsensitive)) {
+    if (f.startsWith(QStringLiteral("FM"))) {
         fillMode = true;
         f = f.mid(2);
     }
-    // Read the model: digit positions before and after the decimal character, separators.
+    // The sign: S leading or trailing (+ or -), MI trailing (- or a blank); without either, a
+    // minus or a blank stands just before the first digit.
+    enum class Sign { Default, Leading, Trailing, Minus } sign = Sign::Default;
+    if (f.startsWith(u'S')) {
+        sign = Sign::Leading;
+        f = f.mid(1);
+    } else if (f.endsWith(u'S')) {
+        sign = Sign::Trailing;
+        f.chop(1);
+    } else if (f.endsWith(QStringLiteral("MI"))) {
+        sign = Sign::Minus;
+        f.chop(2);
+    }
+    // Read the model: digit positions before and after the decimal character, separators. D and
+    // G follow the session; a full stop and a comma are printed as they stand.
     int intDigits = 0, fracDigits = 0, firstZero = -1;
     bool seenDecimal = false;
-    QString pattern;  // normalised: 9, 0, D (decimal), G (group)
-    for (QChar c : f) {
-        const QChar u = c.toUpper();
+    QString pattern;  // normalised: 9, 0, D or . (decimal), G or , (group)
+    for (QChar u : f) {
         if (u == u'9' || u == u'0') {
             if (seenDecimal) {
                 ++fracDigits;
@@ -111,17 +124,21 @@ std::optional<QString> NumberText::format(double value, const QString& formatTex
             if (seenDecimal)
                 return std::nullopt;
             seenDecimal = true;
-            pattern += u'D';
+            pattern += u;
         } else if (u == u'G' || u == u',') {
-            if (seenDecimal)
+            if (seenDecimal || intDigits == 0)
                 return std::nullopt;
-            pattern += u'G';
+            pattern += u;
         } else {
             return std::nullopt;
         }
     }
     const bool negative = value < 0;
-    const double scaled = std::round(std::fabs(value) * std::pow(10.0, fracDigits));
+    const int width = int(f.size()) + 1;  // the digits and the sign
+    // Decimal rounding of a binary value: fifteen significant digits first undo its
+    // representation error, so 26.305 rounds up as the decimal it stands for.
+    const double exact = std::stod(QString::number(std::fabs(value) * std::pow(10.0, fracDigits), 'g', 15).toStdString());
+    const double scaled = std::round(exact);
     // Digits of the rounded absolute value, fracDigits of them after the point.
     QString all = QString::number(scaled, 'f', 0);
     while (all.size() < fracDigits + 1)
@@ -138,30 +155,31 @@ std::optional<QString> NumberText::format(double value, const QString& formatTex
     if (intPart.isEmpty() && fracDigits == 0)
         intPart = QStringLiteral("0");  // zero still shows one digit
     if (intPart.size() > intDigits)
-        return QString(f.size() + 1, u'#');
+        return QString(width, u'#');
     // Lay the digits into the model from the right of the integer part.
-    QString out;
     int digitIndex = int(intPart.size()) - 1;
-    int intPos = intDigits;
     QString intText;
-    const int decimalAt = int(pattern.indexOf(u'D'));
+    qsizetype decimalAt = pattern.indexOf(u'D');
+    if (decimalAt < 0)
+        decimalAt = pattern.indexOf(u'.');
     const QString intPattern = decimalAt < 0 ? pattern : pattern.left(decimalAt);
     for (int i = int(intPattern.size()) - 1; i >= 0; --i) {
         const QChar p = intPattern[i];
-        if (p == u'G') {
-            intText.prepend(digitIndex >= 0 ? group : u' ');
+        if (p == u'G' || p == u',') {
+            intText.prepend(digitIndex >= 0 ? (p == u'G' ? group : p) : u' ');
             continue;
         }
-        --intPos;
         intText.prepend(digitIndex >= 0 ? intPart[digitIndex] : u' ');
         --digitIndex;
     }
-    // The sign goes just before the first digit; a positive number leaves a blank there.
     int firstNonBlank = 0;
     while (firstNonBlank < intText.size() && intText[firstNonBlank] == u' ')
         ++firstNonBlank;
-    intText.insert(firstNonBlank, negative ? u'-' : u' ');
-    out = intText;
+    if (sign == Sign::Default)
+        intText.insert(firstNonBlank, negative ? u'-' : u' ');
+    else if (sign == Sign::Leading)
+        intText.insert(firstNonBlank, negative ? u'-' : u'+');
+    QString out = intText;
     if (decimalAt >= 0) {
         QString frac = fracPart;
         if (fillMode) {
@@ -172,8 +190,12 @@ std::optional<QString> NumberText::format(double value, const QString& formatTex
                 --keep;
             frac = frac.left(keep);
         }
-        out += decimal + frac;
+        out += (pattern[decimalAt] == u'D' ? decimal : u'.') + frac;
     }
+    if (sign == Sign::Trailing)
+        out += negative ? u'-' : u'+';
+    else if (sign == Sign::Minus)
+        out += negative ? u'-' : u' ';
     if (fillMode)
         out = out.trimmed();
     return out;

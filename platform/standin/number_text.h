@@ -1,8 +1,9 @@
 #pragma once
 // The server's conversions between numbers and text: the default text of a number (no filler,
 // no trailing zeros, no zero before the decimal character: 0.5 is ".5"), TO_CHAR number format
-// models (FM, 0, 9, D, G, '.', ','), and the text-to-number reading used for implicit
-// conversions. The decimal character is the session's ('.' until the NLS set-up makes it ',').
+// models (FM, 0, 9, D and G in the session's characters, '.' and ',' as written, S and MI for the
+// sign), and the text-to-number reading used for implicit conversions. The decimal character is
+// the session's ('.' until the NLS set-up makes it ',').
 #include <QString>
 #include <optional>
 

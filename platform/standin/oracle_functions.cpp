@@ -3,10 +3,12 @@
 #include "platform/standin/number_text.h"
 #include "platform/standin/session_state.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -96,7 +98,7 @@ std::optional<double> numberOf(sqlite3_context* ctx, sqlite3_value* v)
 // ---- dates ----------------------------------------------------------------------------------
 
 struct DateToken {
-    enum Kind { Literal, Year4, Year2, Month, MonthName, Day, Hour24, Hour12, Minute, Second, AmPm };
+    enum Kind { Literal, FillMode, YearYYYY, YearRRRR, YearYY, YearRR, Month, MonthName, Day, Hour24, Hour12, Minute, Second, AmPm };
     Kind kind;
     QString text;
 };
@@ -107,31 +109,37 @@ std::optional<std::vector<DateToken>> dateModel(const QString& format)
     const QString f = format.toUpper();
     int i = 0;
     auto starts = [&](const char* s) { return f.mid(i).startsWith(QLatin1String(s)); };
+    auto take = [&](DateToken::Kind kind, int length) {
+        tokens.push_back({kind, {}});
+        i += length;
+    };
     while (i < f.size()) {
-        if (starts("FM")) { i += 2; continue; }
-        if (starts("YYYY") || starts("RRRR")) { tokens.push_back({DateToken::Year4, {}}); i += 4; continue; }
-        if (starts("YY") || starts("RR")) { tokens.push_back({DateToken::Year2, {}}); i += 2; continue; }
-        if (starts("MON")) { tokens.push_back({DateToken::MonthName, {}}); i += 3; continue; }
-        if (starts("MM")) { tokens.push_back({DateToken::Month, {}}); i += 2; continue; }
-        if (starts("DD")) { tokens.push_back({DateToken::Day, {}}); i += 2; continue; }
-        if (starts("HH24")) { tokens.push_back({DateToken::Hour24, {}}); i += 4; continue; }
-        if (starts("HH12")) { tokens.push_back({DateToken::Hour12, {}}); i += 4; continue; }
-        if (starts("HH")) { tokens.push_back({DateToken::Hour12, {}}); i += 2; continue; }
-        if (starts("MI")) { tokens.push_back({DateToken::Minute, {}}); i += 2; continue; }
-        if (starts("SS")) { tokens.push_back({DateToken::Second, {}}); i += 2; continue; }
-        if (starts("AM") || starts("PM")) { tokens.push_back({DateToken::AmPm, {}}); i += 2; continue; }
-        if (f[i] == u'"') {
+        if (starts("FM")) take(DateToken::FillMode, 2);
+        else if (starts("YYYY")) take(DateToken::YearYYYY, 4);
+        else if (starts("RRRR")) take(DateToken::YearRRRR, 4);
+        else if (starts("YY")) take(DateToken::YearYY, 2);
+        else if (starts("RR")) take(DateToken::YearRR, 2);
+        else if (starts("MON")) take(DateToken::MonthName, 3);
+        else if (starts("MM")) take(DateToken::Month, 2);
+        else if (starts("DD")) take(DateToken::Day, 2);
+        else if (starts("HH24")) take(DateToken::Hour24, 4);
+        else if (starts("HH12")) take(DateToken::Hour12, 4);
+        else if (starts("HH")) take(DateToken::Hour12, 2);
+        else if (starts("MI")) take(DateToken::Minute, 2);
+        else if (starts("SS")) take(DateToken::Second, 2);
+        else if (starts("AM") || starts("PM")) take(DateToken::AmPm, 2);
+        else if (f[i] == u'"') {
             const int end = format.indexOf(u'"', i + 1);
             if (end < 0)
                 return std::nullopt;
             tokens.push_back({DateToken::Literal, format.mid(i + 1, end - i - 1)});
             i = end + 1;
-            continue;
-        }
-        if (f[i].isLetterOrNumber())
+        } else if (f[i].isLetterOrNumber()) {
             return std::nullopt;
-        tokens.push_back({DateToken::Literal, QString(format[i])});
-        ++i;
+        } else {
+            tokens.push_back({DateToken::Literal, QString(format[i])});
+            ++i;
+        }
     }
     return tokens;
 }
@@ -146,117 +154,178 @@ std::optional<QString> formatDate(const QDateTime& dt, const QString& format)
     QString out;
     const QDate d = dt.date();
     const QTime t = dt.time();
-    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    // FM switches the padding of the numbers that follow off, a second FM on again.
+    bool fill = false;
+    auto padded = [&](int v, int width) { return fill ? QString::number(v) : QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
     for (const DateToken& tok : *model) {
         switch (tok.kind) {
         case DateToken::Literal: out += tok.text; break;
-        case DateToken::Year4: out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')); break;
-        case DateToken::Year2: out += two(d.year() % 100); break;
-        case DateToken::Month: out += two(d.month()); break;
+        case DateToken::FillMode: fill = !fill; break;
+        case DateToken::YearYYYY:
+        case DateToken::YearRRRR: out += padded(d.year(), 4); break;
+        case DateToken::YearYY:
+        case DateToken::YearRR: out += padded(d.year() % 100, 2); break;
+        case DateToken::Month: out += padded(d.month(), 2); break;
         case DateToken::MonthName: out += QLatin1String(kMonths[d.month() - 1]); break;
-        case DateToken::Day: out += two(d.day()); break;
-        case DateToken::Hour24: out += two(t.hour()); break;
-        case DateToken::Hour12: out += two(t.hour() % 12 == 0 ? 12 : t.hour() % 12); break;
-        case DateToken::Minute: out += two(t.minute()); break;
-        case DateToken::Second: out += two(t.second()); break;
+        case DateToken::Day: out += padded(d.day(), 2); break;
+        case DateToken::Hour24: out += padded(t.hour(), 2); break;
+        case DateToken::Hour12: out += padded(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2); break;
+        case DateToken::Minute: out += padded(t.minute(), 2); break;
+        case DateToken::Second: out += padded(t.second(), 2); break;
         case DateToken::AmPm: out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
         }
     }
     return out;
 }
 
-std::optional<QDateTime> parseDate(const QString& text, const QString& format)
+/// A date read from text, or the server's error for why it could not be.
+struct DateReading {
+    std::optional<QDateTime> value;
+    int code = 0;
+    QString message;
+};
+
+DateReading dateError(int code, const char* message) { return {std::nullopt, code, QString::fromLatin1(message)}; }
+
+/// Reads `text` by the date model `format` as TO_DATE does. Fields the text leaves out take the
+/// server's defaults: this month of this year (`today`), the first day, midnight. A two-digit
+/// year is this century's for YY; for RR (and RRRR) 0-49 and 50-99 fall in the century that puts
+/// them nearest to today; YYYY takes the year as written.
+DateReading parseDate(const QString& text, const QString& format, const QDate& today)
 {
     auto model = dateModel(format);
     if (!model)
-        return std::nullopt;
-    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+        return dateError(1821, "date format not recognized");
+    int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
     bool pm = false, twelve = false;
     int i = 0;
     const QString s = text.trimmed();
     auto number = [&](int maxDigits, int& value) {
-        int start = i;
-        while (i < s.size() && i - start < maxDigits && s[i].isDigit())
+        const int start = i;
+        while (i < s.size() && i - start < maxDigits && s[i] >= u'0' && s[i] <= u'9')
             ++i;
         if (i == start)
-            return false;
+            return 0;
         value = s.mid(start, i - start).toInt();
-        return true;
+        return i - start;
     };
+    const int century = today.year() / 100 * 100;
     for (const DateToken& tok : *model) {
-        bool ok = true;
+        if (i >= s.size() && tok.kind != DateToken::FillMode)
+            break;  // a text that ends early leaves the remaining fields at their defaults
+        int digits = 1;
         switch (tok.kind) {
+        case DateToken::FillMode:
+            break;
         case DateToken::Literal:
             if (s.mid(i, tok.text.size()) == tok.text)
                 i += int(tok.text.size());
-            else if (i < s.size() && !s[i].isLetterOrNumber())
+            else if (!s[i].isLetterOrNumber())
                 ++i;  // the server accepts any punctuation for punctuation
             else
-                ok = false;
+                return dateError(1861, "literal does not match format string");
             break;
-        case DateToken::Year4: {
-            const int start = i;
-            ok = number(4, year);
-            if (ok && i - start <= 2)
-                year += year < 50 ? 2000 : 1900;
+        case DateToken::YearYYYY:
+            digits = number(4, year);
+            if (digits && year == 0)
+                return dateError(1841, "(full) year must be between -4713 and +9999, and not be 0");
             break;
-        }
-        case DateToken::Year2:
-            ok = number(4, year);
-            if (ok && year < 100)
-                year += year < 50 ? 2000 : 1900;
+        case DateToken::YearYY:
+            digits = number(4, year);
+            if (digits && digits <= 2)
+                year += century;
             break;
-        case DateToken::Month: ok = number(2, month); break;
+        case DateToken::YearRR:
+        case DateToken::YearRRRR:
+            digits = number(4, year);
+            if (digits && digits <= 2) {
+                const int now = today.year() % 100;
+                int base = century;
+                if (year < 50 && now >= 50)
+                    base += 100;
+                else if (year >= 50 && now < 50)
+                    base -= 100;
+                year += base;
+            }
+            break;
+        case DateToken::Month:
+            digits = number(2, month);
+            if (digits && (month < 1 || month > 12))
+                return dateError(1843, "not a valid month");
+            break;
         case DateToken::MonthName: {
-            ok = false;
             const QString m = s.mid(i, 3).toUpper();
-            for (int k = 0; k < 12; ++k)
-                if (m == QLatin1String(kMonths[k])) {
-                    month = k + 1;
-                    i += 3;
-                    ok = true;
-                }
+            const auto found = std::find_if(std::begin(kMonths), std::end(kMonths), [&](const char* k) { return m == QLatin1String(k); });
+            if (found == std::end(kMonths))
+                return dateError(1843, "not a valid month");
+            month = int(found - std::begin(kMonths)) + 1;
+            i += 3;
             break;
         }
-        case DateToken::Day: ok = number(2, day); break;
-        case DateToken::Hour24: ok = number(2, hour); break;
-        case DateToken::Hour12: ok = number(2, hour); twelve = true; break;
-        case DateToken::Minute: ok = number(2, minute); break;
-        case DateToken::Second: ok = number(2, second); break;
-        case DateToken::AmPm:
-            pm = s.mid(i, 2).toUpper() == u"PM";
+        case DateToken::Day:
+            digits = number(2, day);
+            if (digits && (day < 1 || day > 31))
+                return dateError(1847, "day of month must be between 1 and last day of month");
+            break;
+        case DateToken::Hour24:
+            digits = number(2, hour);
+            if (digits && hour > 23)
+                return dateError(1850, "hour must be between 0 and 23");
+            break;
+        case DateToken::Hour12:
+            digits = number(2, hour);
+            twelve = true;
+            if (digits && (hour < 1 || hour > 12))
+                return dateError(1849, "hour must be between 1 and 12");
+            break;
+        case DateToken::Minute:
+            digits = number(2, minute);
+            if (digits && minute > 59)
+                return dateError(1851, "minutes must be between 0 and 59");
+            break;
+        case DateToken::Second:
+            digits = number(2, second);
+            if (digits && second > 59)
+                return dateError(1852, "seconds must be between 0 and 59");
+            break;
+        case DateToken::AmPm: {
+            const QString m = s.mid(i, 2).toUpper();
+            if (m != u"AM" && m != u"PM")
+                return dateError(1855, "AM/A.M. or PM/P.M. required");
+            pm = m == u"PM";
             i += 2;
             break;
         }
-        if (!ok) {
-            // A text that ends early leaves the remaining fields at their defaults.
-            if (i >= s.size())
-                break;
-            return std::nullopt;
         }
+        if (!digits)
+            return dateError(1858, "a non-numeric character was found where a numeric was expected");
     }
     if (i < s.size())
-        return std::nullopt;
+        return dateError(1830, "date format picture ends before converting entire input string");
     if (twelve) {
         hour %= 12;
         if (pm)
             hour += 12;
     }
     const QDate d(year, month, day);
-    const QTime t(hour, minute, second);
-    if (!d.isValid() || !t.isValid())
-        return std::nullopt;
-    return QDateTime(d, t);
+    if (!d.isValid())
+        return dateError(1839, "date not valid for month specified");
+    return {QDateTime(d, QTime(hour, minute, second)), 0, {}};
 }
 
 const QString kDateFormat = QStringLiteral("DD/MM/RR");
 
-std::optional<QDateTime> parseDefaultDate(const QString& text)
+QDate todayOf(sqlite3_context* ctx) { return OracleFunctions::fromDays(stateOf(ctx)->statementClock).date(); }
+
+/// A text converted to a date by the session's date format (or the ISO form the tools write).
+DateReading parseDefaultDate(const QString& text, const QDate& today)
 {
-    for (const QString& f : {QStringLiteral("DD/MM/RR HH24:MI:SS"), QStringLiteral("YYYY-MM-DD HH24:MI:SS")})
-        if (auto d = parseDate(text, f))
-            return d;
-    return std::nullopt;
+    const DateReading session = parseDate(text, QStringLiteral("DD/MM/RR HH24:MI:SS"), today);
+    static const QRegularExpression isoStart(QStringLiteral("^\\s*\\d{4}-"));
+    if (session.value || !isoStart.match(text).hasMatch())
+        return session;
+    const DateReading iso = parseDate(text, QStringLiteral("YYYY-MM-DD HH24:MI:SS"), today);
+    return iso.value ? iso : session;
 }
 
 // ---- LIKE -----------------------------------------------------------------------------------
@@ -384,10 +453,10 @@ void fnDate(sqlite3_context* ctx, int, sqlite3_value** v)
     case SQLITE_NULL:
         return sqlite3_result_null(ctx);
     case SQLITE_TEXT: {
-        auto d = parseDefaultDate(rawText(v[0]));
-        if (!d)
-            return raise(ctx, 1861, QStringLiteral("literal does not match format string"));
-        return sqlite3_result_double(ctx, OracleFunctions::toDays(*d));
+        const DateReading d = parseDefaultDate(rawText(v[0]), todayOf(ctx));
+        if (!d.value)
+            return raise(ctx, d.code, d.message);
+        return sqlite3_result_double(ctx, OracleFunctions::toDays(*d.value));
     }
     default:
         return sqlite3_result_double(ctx, sqlite3_value_double(v[0]));
@@ -396,19 +465,13 @@ void fnDate(sqlite3_context* ctx, int, sqlite3_value** v)
 
 void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    if (isNull(v[0]))
+    if (isNull(v[0]) || (argc == 2 && isNull(v[1])))
         return sqlite3_result_null(ctx);
-    std::optional<QDateTime> d;
-    if (argc == 2 && !isNull(v[1])) {
-        if (!dateModel(rawText(v[1])))
-            return raise(ctx, 1821, QStringLiteral("date format not recognized"));
-        d = parseDate(rawText(v[0]), rawText(v[1]));
-    } else {
-        d = parseDefaultDate(rawText(v[0]));
-    }
-    if (!d)
-        return raise(ctx, 1861, QStringLiteral("literal does not match format string"));
-    sqlite3_result_double(ctx, OracleFunctions::toDays(*d));
+    const DateReading d = argc == 2 ? parseDate(rawText(v[0]), rawText(v[1]), todayOf(ctx))
+                                    : parseDefaultDate(rawText(v[0]), todayOf(ctx));
+    if (!d.value)
+        return raise(ctx, d.code, d.message);
+    sqlite3_result_double(ctx, OracleFunctions::toDays(*d.value));
 }
 
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -523,26 +586,44 @@ void fnDateToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
     resultText(ctx, *text);
 }
 
+// The text functions count characters, not UTF-16 units: a character outside the Basic
+// Multilingual Plane is one character, as it is for the server.
+using Characters = QList<uint>;
+
+QString fromCharacters(const Characters& c, qsizetype from = 0, qsizetype count = -1)
+{
+    if (count < 0 || from + count > c.size())
+        count = c.size() - from;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(c.constData() + from), count);
+}
+
+/// A whole-number argument (truncated, as the server takes positions and lengths); nullopt after
+/// raising ORA-01722 for text that is no number.
+std::optional<long long> wholeOf(sqlite3_context* ctx, sqlite3_value* v)
+{
+    const std::optional<double> n = numberOf(ctx, v);
+    if (!n)
+        return std::nullopt;
+    return static_cast<long long>(std::clamp(std::trunc(*n), -4e18, 4e18));
+}
+
 void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    const QString s = textOf(v[0], stateOf(ctx));
-    if (s.isNull() || isNull(v[1]) || (argc == 3 && isNull(v[2])))
+    const QString text = textOf(v[0], stateOf(ctx));
+    if (text.isNull() || isNull(v[1]) || (argc == 3 && isNull(v[2])))
         return sqlite3_result_null(ctx);
-    long long pos = static_cast<long long>(std::trunc(sqlite3_value_double(v[1])));
-    if (pos == 0)
-        pos = 1;
+    const std::optional<long long> position = wholeOf(ctx, v[1]);
+    const std::optional<long long> length = argc == 3 ? wholeOf(ctx, v[2]) : std::optional<long long>(LLONG_MAX);
+    if (!position || !length)
+        return;
+    const Characters s = text.toUcs4();
+    const long long size = s.size();
+    long long pos = *position == 0 ? 1 : *position;
     if (pos < 0)
-        pos = s.size() + pos + 1;
-    if (pos < 1 || pos > s.size())
+        pos = size + pos + 1;
+    if (pos < 1 || pos > size || *length < 1)
         return sqlite3_result_null(ctx);
-    long long len = s.size() - pos + 1;
-    if (argc == 3) {
-        const double l = std::trunc(sqlite3_value_double(v[2]));
-        if (l < 1)
-            return sqlite3_result_null(ctx);
-        len = std::min<long long>(len, static_cast<long long>(l));
-    }
-    resultText(ctx, s.mid(int(pos - 1), int(len)));
+    resultText(ctx, fromCharacters(s, pos - 1, std::min(*length, size - pos + 1)));
 }
 
 void fnLength(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -550,37 +631,62 @@ void fnLength(sqlite3_context* ctx, int, sqlite3_value** v)
     const QString s = textOf(v[0], stateOf(ctx));
     if (s.isEmpty())
         return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, s.size());
+    sqlite3_result_int64(ctx, s.toUcs4().size());
 }
 
 void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    const QString s = textOf(v[0], stateOf(ctx));
-    const QString sub = textOf(v[1], stateOf(ctx));
-    if (s.isEmpty() || sub.isEmpty() || (argc == 3 && isNull(v[2])))
+    const QString text = textOf(v[0], stateOf(ctx));
+    const QString wanted = textOf(v[1], stateOf(ctx));
+    if (text.isEmpty() || wanted.isEmpty() || (argc >= 3 && isNull(v[2])) || (argc == 4 && isNull(v[3])))
         return sqlite3_result_null(ctx);
-    const long long pos = argc == 3 ? static_cast<long long>(sqlite3_value_double(v[2])) : 1;
-    if (pos < 1)
-        return sqlite3_result_int64(ctx, pos < 0 ? s.lastIndexOf(sub, int(s.size() + pos)) + 1 : 0);
-    sqlite3_result_int64(ctx, s.indexOf(sub, int(pos - 1)) + 1);
+    const std::optional<long long> position = argc >= 3 ? wholeOf(ctx, v[2]) : std::optional<long long>(1);
+    const std::optional<long long> occurrence = argc == 4 ? wholeOf(ctx, v[3]) : std::optional<long long>(1);
+    if (!position || !occurrence)
+        return;
+    if (*occurrence < 1) {
+        const QString shown = NumberText::toText(double(*occurrence), stateOf(ctx)->decimal);
+        return raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(shown));
+    }
+    const Characters s = text.toUcs4(), sub = wanted.toUcs4();
+    const long long size = s.size(), subSize = sub.size();
+    auto matchesAt = [&](long long at) {
+        return at >= 0 && at + subSize <= size && std::equal(sub.begin(), sub.end(), s.begin() + at);
+    };
+    long long found = 0;
+    if (*position > 0) {
+        for (long long at = *position - 1; at + subSize <= size; ++at)
+            if (matchesAt(at) && ++found == *occurrence)
+                return sqlite3_result_int64(ctx, at + 1);
+    } else if (*position < 0) {
+        // Backwards from the character the position counts from the end.
+        for (long long at = std::min(size + *position, size - subSize); at >= 0; --at)
+            if (matchesAt(at) && ++found == *occurrence)
+                return sqlite3_result_int64(ctx, at + 1);
+    }
+    sqlite3_result_int64(ctx, 0);
 }
 
 void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
 {
-    const QString s = textOf(v[0], stateOf(ctx));
-    if (s.isNull() || isNull(v[1]))
+    const QString text = textOf(v[0], stateOf(ctx));
+    if (text.isNull() || isNull(v[1]) || (argc == 3 && isNull(v[2])))
         return sqlite3_result_null(ctx);
-    const QString fill = argc == 3 ? textOf(v[2], stateOf(ctx)) : QStringLiteral(" ");
-    const long long n = static_cast<long long>(sqlite3_value_double(v[1]));
-    if (n < 1 || fill.isEmpty())
+    const std::optional<long long> width = wholeOf(ctx, v[1]);
+    if (!width)
+        return;
+    const Characters s = text.toUcs4();
+    const Characters fill = argc == 3 ? textOf(v[2], stateOf(ctx)).toUcs4() : Characters{u' '};
+    if (*width < 1 || fill.isEmpty())
         return sqlite3_result_null(ctx);
-    if (s.size() >= n)
-        return resultText(ctx, s.left(int(n)));
-    QString padding;
-    while (padding.size() < n - s.size())
-        padding += fill;
-    padding.truncate(int(n - s.size()));
-    resultText(ctx, left ? padding + s : s + padding);
+    // A text value of the server holds at most 4000 characters; a longer pad stops there.
+    const long long target = std::min(*width, 4000LL);
+    if (s.size() >= target)
+        return resultText(ctx, fromCharacters(s, 0, target));
+    Characters padding;
+    while (padding.size() < target - s.size())
+        padding.append(fill[padding.size() % fill.size()]);
+    resultText(ctx, left ? fromCharacters(padding) + text : text + fromCharacters(padding));
 }
 
 void fnLpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, v, true); }
@@ -601,19 +707,47 @@ void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** v) { roundOrTrunc(ctx, argc, v, true); }
 void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** v) { roundOrTrunc(ctx, argc, v, false); }
 
-void fnTruncDate(sqlite3_context* ctx, int, sqlite3_value** v)
+/// TRUNC or ROUND of a date to the unit its format names (the day when none is given): the
+/// start of that unit, or for ROUND the nearer of its start and the next unit's, the middle
+/// going up (noon, the 16th of the month, the 1st of July, half past, thirty seconds).
+void truncOrRoundDate(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
 {
-    if (isNull(v[0]))
+    if (isNull(v[0]) || (argc == 2 && isNull(v[1])))
         return sqlite3_result_null(ctx);
-    resultNumber(ctx, std::floor(sqlite3_value_double(v[0])));
+    const QString unit = argc == 2 ? rawText(v[1]).trimmed().toUpper() : QStringLiteral("DD");
+    const QDateTime at = OracleFunctions::fromDays(sqlite3_value_double(v[0]));
+    const QDate day = at.date();
+    QDateTime start, next;
+    bool upper = false;  // past the middle of the unit
+    if (unit == u"DD" || unit == u"DDD" || unit == u"J") {
+        start = QDateTime(day, QTime(0, 0));
+        next = start.addDays(1);
+        upper = at.time().hour() >= 12;
+    } else if (unit == u"MM" || unit == u"MON" || unit == u"MONTH" || unit == u"RM") {
+        start = QDateTime(QDate(day.year(), day.month(), 1), QTime(0, 0));
+        next = start.addMonths(1);
+        upper = day.day() >= 16;
+    } else if (unit == u"YYYY" || unit == u"YYY" || unit == u"YY" || unit == u"Y" || unit == u"YEAR" || unit == u"SYYYY"
+               || unit == u"RR" || unit == u"RRRR") {
+        start = QDateTime(QDate(day.year(), 1, 1), QTime(0, 0));
+        next = start.addYears(1);
+        upper = day.month() >= 7;
+    } else if (unit == u"HH" || unit == u"HH12" || unit == u"HH24") {
+        start = QDateTime(day, QTime(at.time().hour(), 0));
+        next = start.addSecs(3600);
+        upper = at.time().minute() >= 30;
+    } else if (unit == u"MI") {
+        start = QDateTime(day, QTime(at.time().hour(), at.time().minute()));
+        next = start.addSecs(60);
+        upper = at.time().second() >= 30;
+    } else {
+        return raise(ctx, 1821, QStringLiteral("date format not recognized"));
+    }
+    sqlite3_result_double(ctx, OracleFunctions::toDays(round && upper ? next : start));
 }
 
-void fnRoundDate(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]))
-        return sqlite3_result_null(ctx);
-    resultNumber(ctx, std::floor(sqlite3_value_double(v[0]) + 0.5));
-}
+void fnTruncDate(sqlite3_context* ctx, int argc, sqlite3_value** v) { truncOrRoundDate(ctx, argc, v, false); }
+void fnRoundDate(sqlite3_context* ctx, int argc, sqlite3_value** v) { truncOrRoundDate(ctx, argc, v, true); }
 
 template <double (*F)(double)>
 void unaryMath(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -892,6 +1026,7 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_length", 1, true, fnLength},
         {"ora_instr", 2, true, fnInstr},
         {"ora_instr", 3, true, fnInstr},
+        {"ora_instr", 4, true, fnInstr},
         {"ora_lpad", 2, true, fnLpad},
         {"ora_lpad", 3, true, fnLpad},
         {"ora_rpad", 2, true, fnRpad},
@@ -901,7 +1036,9 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_trunc", 1, true, fnTrunc},
         {"ora_trunc", 2, true, fnTrunc},
         {"ora_trunc_date", 1, true, fnTruncDate},
+        {"ora_trunc_date", 2, true, fnTruncDate},
         {"ora_round_date", 1, true, fnRoundDate},
+        {"ora_round_date", 2, true, fnRoundDate},
         {"ora_abs", 1, true, unaryMath<absOf>},
         {"ora_floor", 1, true, unaryMath<floorOf>},
         {"ora_ceil", 1, true, unaryMath<ceilOf>},

@@ -720,6 +720,8 @@ Translator::Expr Translator::arithmetic(const Node& node, const Scope& scope)
             type = SqlType::date();
         else if (op == u"+" && (aDate != bDate))
             type = SqlType::date();
+        else if (op == u"+" && aDate && bDate)
+            throw DatabaseError(975, QStringLiteral("date + date not allowed"));
         else if ((aDate || bDate) && !(op == u"-" && aDate && bDate))
             throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
         // ora_divisor raises the server's error for a zero divisor and makes the division real.
@@ -1181,181 +1183,235 @@ QStringList Translator::partitionList(const Node& node, const Scope& scope)
     return partition;
 }
 
+// The built-in functions, by name: how many arguments each takes and what translates a call.
+// Each translation is its own small function, so a deeply nested call costs little stack.
+struct Translator::FunctionInfo {
+    Expr (Translator::*translate)(const Node& node, const Scope& scope);
+    int minArguments;
+    int maxArguments;
+};
+
+const QHash<QString, Translator::FunctionInfo>& Translator::functions()
+{
+    static const QHash<QString, FunctionInfo> table = {
+        {QStringLiteral("COUNT"), {&Translator::aggregateCall, 0, 1}},
+        {QStringLiteral("SUM"), {&Translator::aggregateCall, 0, 1}},
+        {QStringLiteral("MAX"), {&Translator::aggregateCall, 0, 1}},
+        {QStringLiteral("MIN"), {&Translator::aggregateCall, 0, 1}},
+        {QStringLiteral("AVG"), {&Translator::aggregateCall, 0, 1}},
+        {QStringLiteral("ROW_NUMBER"), {&Translator::rankingCall, 0, 0}},
+        {QStringLiteral("RANK"), {&Translator::rankingCall, 0, 0}},
+        {QStringLiteral("DENSE_RANK"), {&Translator::rankingCall, 0, 0}},
+        {QStringLiteral("DECODE"), {&Translator::decode, 0, 255}},
+        {QStringLiteral("NVL"), {&Translator::firstNonNull, 0, 255}},
+        {QStringLiteral("COALESCE"), {&Translator::firstNonNull, 0, 255}},
+        {QStringLiteral("NVL2"), {&Translator::nvl2Call, 3, 3}},
+        {QStringLiteral("TRIM"), {&Translator::trimCall, 1, 1}},
+        {QStringLiteral("LTRIM"), {&Translator::trimCall, 1, 2}},
+        {QStringLiteral("RTRIM"), {&Translator::trimCall, 1, 2}},
+        {QStringLiteral("REPLACE"), {&Translator::replaceCall, 2, 3}},
+        {QStringLiteral("UPPER"), {&Translator::letterCaseCall, 1, 1}},
+        {QStringLiteral("LOWER"), {&Translator::letterCaseCall, 1, 1}},
+        {QStringLiteral("TO_CHAR"), {&Translator::toCharCall, 1, 2}},
+        {QStringLiteral("TO_NUMBER"), {&Translator::toNumberCall, 1, 1}},
+        {QStringLiteral("TO_DATE"), {&Translator::toDateCall, 1, 2}},
+        {QStringLiteral("SUBSTR"), {&Translator::substrCall, 2, 3}},
+        {QStringLiteral("LENGTH"), {&Translator::lengthCall, 1, 1}},
+        {QStringLiteral("INSTR"), {&Translator::instrCall, 2, 4}},
+        {QStringLiteral("LPAD"), {&Translator::padCall, 2, 3}},
+        {QStringLiteral("RPAD"), {&Translator::padCall, 2, 3}},
+        {QStringLiteral("TRUNC"), {&Translator::roundCall, 1, 2}},
+        {QStringLiteral("ROUND"), {&Translator::roundCall, 1, 2}},
+        {QStringLiteral("ABS"), {&Translator::numberCall, 1, 1}},
+        {QStringLiteral("FLOOR"), {&Translator::numberCall, 1, 1}},
+        {QStringLiteral("CEIL"), {&Translator::numberCall, 1, 1}},
+        {QStringLiteral("SIGN"), {&Translator::numberCall, 1, 1}},
+        {QStringLiteral("MOD"), {&Translator::numberCall, 2, 2}},
+    };
+    return table;
+}
+
 Translator::Expr Translator::call(const Node& node, const Scope& scope)
 {
-    const QString qualified = node.names.join(u'.');
     if (node.names.size() > 1) {
+        const QString qualified = node.names.join(u'.');
         if (routines().contains(qualified))
             return routine(node, scope, qualified);
         throw DatabaseError(904, QStringLiteral("%1: invalid identifier").arg(quotedName(node.names)));
     }
-    const QString name = node.names[0];
-    const int argc = int(node.args.size());
-    auto arg = [&](int i) { return expr(*node.args[i], scope); };
-    auto needArgs = [&](int min, int max) {
-        if (argc < min)
-            throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
-        if (argc > max)
-            throw DatabaseError(939, QStringLiteral("too many arguments for function"));
-    };
-    auto simple = [&](const char* sqlName, int min, int max, SqlType type, bool textArgs) -> Expr {
-        needArgs(min, max);
-        QStringList args;
-        for (int i = 0; i < argc; ++i) {
-            Expr e = arg(i);
-            if (textArgs && e.type.kind == Kind::Date)
-                e = toText(e);
-            args << e.sql;
-        }
-        return {QStringLiteral("%1(%2)").arg(QLatin1String(sqlName), args.join(QStringLiteral(", "))), type};
-    };
-
-    static const QSet<QString> rankings = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK")};
-    if (aggregateNames().contains(name)) {
-        QString inner;
-        SqlType type = SqlType::number();
-        if (node.starArgument) {
-            if (name != u"COUNT")
-                throw DatabaseError(936, QStringLiteral("missing expression"));
-            inner = QStringLiteral("*");
-        } else {
-            needArgs(1, 1);
-            Expr e = arg(0);
-            if (name == u"SUM" || name == u"AVG")
-                e = toNumber(e);
-            if (name == u"MAX" || name == u"MIN")
-                type = e.type.kind == Kind::Number ? SqlType::number() : e.type;
-            inner = (node.distinct ? QStringLiteral("DISTINCT ") : QString()) + e.sql;
-        }
-        QString sql = QStringLiteral("%1(%2)").arg(name.toLower(), inner);
-        if (node.hasOver && node.distinct)
-            unsupported(QStringLiteral("DISTINCT in an analytic function"));
-        if (node.hasOver) {
-            const QStringList partition = partitionList(node, scope);
-            // The frame always holds the current row, and a partition key has one value in its
-            // partition: its MAX and MIN are the key itself, with no window to compute.
-            if ((name == u"MAX" || name == u"MIN") && partition.contains(inner))
-                return {inner, type};
-            if (auto joined = windowAsJoin(node, scope, sql, partition, type))
-                return *joined;
-            sql += windowClause(node, scope, partition, true);
-        }
-        return {sql, type};
-    }
-    if (rankings.contains(name)) {
-        if (!node.hasOver)
-            throw DatabaseError(30484, QStringLiteral("missing window specification for this function"));
-        needArgs(0, 0);
-        return {name.toLower() + QStringLiteral("()") + windowClause(node, scope, partitionList(node, scope), false),
-                SqlType::number()};
-    }
-    if (node.hasOver)
+    const QString& name = node.names[0];
+    const auto found = functions().constFind(name);
+    if (found == functions().constEnd())
+        unsupported(QStringLiteral("the function %1").arg(name));
+    if (node.hasOver && found->translate != &Translator::aggregateCall && found->translate != &Translator::rankingCall)
         unsupported(QStringLiteral("%1 as an analytic function").arg(name));
+    const int argc = int(node.args.size());
+    if (argc < found->minArguments)
+        throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
+    if (argc > found->maxArguments)
+        throw DatabaseError(939, QStringLiteral("too many arguments for function"));
+    return (this->*found->translate)(node, scope);
+}
 
-    if (name == u"DECODE")
-        return decode(node, scope);
-    if (name == u"NVL" || name == u"COALESCE")
-        return firstNonNull(node, scope);
-    if (name == u"NVL2") {
-        needArgs(3, 3);
-        Expr a = arg(0), b = arg(1), c = arg(2);
-        SqlType type = b.type.kind == Kind::Number ? SqlType::number() : b.type;
-        if (b.type.kind != Kind::Unknown)
-            c = convertTo(c, b.type.kind);
-        return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(a.sql, b.sql, c.sql), type};
-    }
-    if (name == u"TRIM" || name == u"LTRIM" || name == u"RTRIM") {
-        needArgs(1, name == u"TRIM" ? 1 : 2);
-        Expr e = toText(arg(0));
-        QString sql = QStringLiteral("ora_%1(%2").arg(name.toLower(), e.sql);
-        if (argc == 2)
-            sql += QStringLiteral(", ") + toText(arg(1)).sql;
-        return {sql + u')', SqlType::text(e.type.size)};
-    }
-    if (name == u"REPLACE") {
-        needArgs(2, 3);
-        Expr s = toText(arg(0));
-        Expr from = toText(arg(1));
-        QString sql = QStringLiteral("ora_replace(%1, %2").arg(s.sql, from.sql);
-        int size = s.type.size;
-        if (argc == 3) {
-            Expr to = toText(arg(2));
-            sql += QStringLiteral(", ") + to.sql;
-            if (to.type.size > from.type.size)
-                size = 4000;
-        }
-        return {sql + u')', SqlType::text(size)};
-    }
-    if (name == u"UPPER" || name == u"LOWER") {
-        needArgs(1, 1);
-        Expr e = toText(arg(0));
-        return {QStringLiteral("ora_%1(%2)").arg(name.toLower(), e.sql), SqlType::text(e.type.size)};
-    }
-    if (name == u"TO_CHAR") {
-        needArgs(1, 2);
-        Expr e = arg(0);
+/// name(arguments) for an ora_ function of the same name, dates passed as their text.
+Translator::Expr Translator::plainCall(const Node& node, const Scope& scope, SqlType type)
+{
+    QStringList args;
+    for (const auto& a : node.args) {
+        Expr e = expr(*a, scope);
         if (e.type.kind == Kind::Date)
-            return {QStringLiteral("ora_date_to_char(%1%2)").arg(e.sql, argc == 2 ? QStringLiteral(", ") + arg(1).sql : QString()),
-                    SqlType::text(argc == 2 ? 75 : 8)};
-        if (e.type.kind == Kind::Text && argc == 1)
-            return e;
-        int size = 40;
-        if (argc == 2 && node.args[1]->kind == NodeKind::String) {
-            QString f = node.args[1]->text;
-            if (f.startsWith(QStringLiteral("FM"), Qt::CaseInsensitive))
-                f = f.mid(2);
-            size = int(f.size()) + 1;
-        }
-        return {QStringLiteral("ora_to_char(%1%2)").arg(e.sql, argc == 2 ? QStringLiteral(", ") + arg(1).sql : QString()),
-                SqlType::text(size)};
+            e = toText(e);
+        args << e.sql;
     }
-    if (name == u"TO_NUMBER") {
-        needArgs(1, 1);
-        const Expr e = arg(0);
-        return e.type.kind == Kind::Number ? e : Expr{QStringLiteral("ora_num(%1)").arg(e.sql), SqlType::number()};
+    return {QStringLiteral("ora_%1(%2)").arg(node.names[0].toLower(), args.join(QStringLiteral(", "))), type};
+}
+
+Translator::Expr Translator::aggregateCall(const Node& node, const Scope& scope)
+{
+    const QString& name = node.names[0];
+    QString inner;
+    SqlType type = SqlType::number();
+    if (node.starArgument) {
+        if (name != u"COUNT")
+            throw DatabaseError(936, QStringLiteral("missing expression"));
+        inner = QStringLiteral("*");
+    } else {
+        if (node.args.empty())
+            throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
+        Expr e = expr(*node.args[0], scope);
+        if (name == u"SUM" || name == u"AVG")
+            e = toNumber(e);
+        if (name == u"MAX" || name == u"MIN")
+            type = e.type.kind == Kind::Number ? SqlType::number() : e.type;
+        inner = (node.distinct ? QStringLiteral("DISTINCT ") : QString()) + e.sql;
     }
-    if (name == u"TO_DATE") {
-        needArgs(1, 2);
-        return {QStringLiteral("ora_to_date(%1%2)").arg(toText(arg(0)).sql, argc == 2 ? QStringLiteral(", ") + arg(1).sql : QString()),
-                SqlType::date()};
+    QString sql = QStringLiteral("%1(%2)").arg(name.toLower(), inner);
+    if (node.hasOver && node.distinct)
+        unsupported(QStringLiteral("DISTINCT in an analytic function"));
+    if (node.hasOver) {
+        const QStringList partition = partitionList(node, scope);
+        // The frame always holds the current row, and a partition key has one value in its
+        // partition: its MAX and MIN are the key itself, with no window to compute.
+        if ((name == u"MAX" || name == u"MIN") && partition.contains(inner))
+            return {inner, type};
+        if (auto joined = windowAsJoin(node, scope, sql, partition, type))
+            return *joined;
+        sql += windowClause(node, scope, partition, true);
     }
-    if (name == u"SUBSTR") {
-        needArgs(2, 3);
-        Expr s = toText(arg(0));
-        QString sql = QStringLiteral("ora_substr(%1, %2").arg(s.sql, toNumber(arg(1)).sql);
-        if (argc == 3)
-            sql += QStringLiteral(", ") + toNumber(arg(2)).sql;
-        return {sql + u')', SqlType::text(s.type.size)};
+    return {sql, type};
+}
+
+Translator::Expr Translator::rankingCall(const Node& node, const Scope& scope)
+{
+    if (!node.hasOver)
+        throw DatabaseError(30484, QStringLiteral("missing window specification for this function"));
+    return {node.names[0].toLower() + QStringLiteral("()") + windowClause(node, scope, partitionList(node, scope), false),
+            SqlType::number()};
+}
+
+Translator::Expr Translator::nvl2Call(const Node& node, const Scope& scope)
+{
+    const Expr a = expr(*node.args[0], scope), b = expr(*node.args[1], scope);
+    Expr c = expr(*node.args[2], scope);
+    const SqlType type = b.type.kind == Kind::Number ? SqlType::number() : b.type;
+    if (b.type.kind != Kind::Unknown)
+        c = convertTo(c, b.type.kind);
+    return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(a.sql, b.sql, c.sql), type};
+}
+
+Translator::Expr Translator::trimCall(const Node& node, const Scope& scope)
+{
+    const Expr e = toText(expr(*node.args[0], scope));
+    QString sql = QStringLiteral("ora_%1(%2").arg(node.names[0].toLower(), e.sql);
+    if (node.args.size() == 2)
+        sql += QStringLiteral(", ") + toText(expr(*node.args[1], scope)).sql;
+    return {sql + u')', SqlType::text(e.type.size)};
+}
+
+Translator::Expr Translator::replaceCall(const Node& node, const Scope& scope)
+{
+    const Expr s = toText(expr(*node.args[0], scope));
+    const Expr from = toText(expr(*node.args[1], scope));
+    QString sql = QStringLiteral("ora_replace(%1, %2").arg(s.sql, from.sql);
+    int size = s.type.size;
+    if (node.args.size() == 3) {
+        const Expr to = toText(expr(*node.args[2], scope));
+        sql += QStringLiteral(", ") + to.sql;
+        if (to.type.size > from.type.size)
+            size = 4000;
     }
-    if (name == u"LENGTH")
-        return simple("ora_length", 1, 1, SqlType::number(), true);
-    if (name == u"INSTR")
-        return simple("ora_instr", 2, 3, SqlType::number(), true);
-    if (name == u"LPAD" || name == u"RPAD") {
-        Expr e = simple(name == u"LPAD" ? "ora_lpad" : "ora_rpad", 2, 3, SqlType::text(4000), true);
+    return {sql + u')', SqlType::text(size)};
+}
+
+Translator::Expr Translator::letterCaseCall(const Node& node, const Scope& scope)
+{
+    const Expr e = toText(expr(*node.args[0], scope));
+    return {QStringLiteral("ora_%1(%2)").arg(node.names[0].toLower(), e.sql), SqlType::text(e.type.size)};
+}
+
+Translator::Expr Translator::toCharCall(const Node& node, const Scope& scope)
+{
+    const bool withFormat = node.args.size() == 2;
+    const Expr e = expr(*node.args[0], scope);
+    const QString format = withFormat ? QStringLiteral(", ") + expr(*node.args[1], scope).sql : QString();
+    if (e.type.kind == Kind::Date)
+        return {QStringLiteral("ora_date_to_char(%1%2)").arg(e.sql, format), SqlType::text(withFormat ? 75 : 8)};
+    if (e.type.kind == Kind::Text && !withFormat)
         return e;
+    int size = 40;
+    if (withFormat && node.args[1]->kind == NodeKind::String) {
+        QString f = node.args[1]->text;
+        if (f.startsWith(QStringLiteral("FM"), Qt::CaseInsensitive))
+            f = f.mid(2);
+        size = int(f.size()) + 1;
     }
-    if (name == u"TRUNC" || name == u"ROUND") {
-        needArgs(1, 2);
-        Expr e = arg(0);
-        if (e.type.kind == Kind::Date) {
-            if (argc == 2)
-                unsupported(QStringLiteral("%1 of a date with a format").arg(name));
-            return {QStringLiteral("ora_%1_date(%2)").arg(name.toLower(), e.sql), SqlType::date()};
-        }
-        e = toNumber(e);
-        return {QStringLiteral("ora_%1(%2%3)").arg(name.toLower(), e.sql, argc == 2 ? QStringLiteral(", ") + toNumber(arg(1)).sql : QString()),
-                SqlType::number()};
+    return {QStringLiteral("ora_to_char(%1%2)").arg(e.sql, format), SqlType::text(size)};
+}
+
+Translator::Expr Translator::toNumberCall(const Node& node, const Scope& scope)
+{
+    const Expr e = expr(*node.args[0], scope);
+    return e.type.kind == Kind::Number ? e : Expr{QStringLiteral("ora_num(%1)").arg(e.sql), SqlType::number()};
+}
+
+Translator::Expr Translator::toDateCall(const Node& node, const Scope& scope)
+{
+    const QString text = toText(expr(*node.args[0], scope)).sql;
+    const QString format = node.args.size() == 2 ? QStringLiteral(", ") + expr(*node.args[1], scope).sql : QString();
+    return {QStringLiteral("ora_to_date(%1%2)").arg(text, format), SqlType::date()};
+}
+
+Translator::Expr Translator::substrCall(const Node& node, const Scope& scope)
+{
+    const Expr s = toText(expr(*node.args[0], scope));
+    QString sql = QStringLiteral("ora_substr(%1, %2").arg(s.sql, toNumber(expr(*node.args[1], scope)).sql);
+    if (node.args.size() == 3)
+        sql += QStringLiteral(", ") + toNumber(expr(*node.args[2], scope)).sql;
+    return {sql + u')', SqlType::text(s.type.size)};
+}
+
+Translator::Expr Translator::lengthCall(const Node& node, const Scope& scope) { return plainCall(node, scope, SqlType::number()); }
+Translator::Expr Translator::instrCall(const Node& node, const Scope& scope) { return plainCall(node, scope, SqlType::number()); }
+Translator::Expr Translator::padCall(const Node& node, const Scope& scope) { return plainCall(node, scope, SqlType::text(4000)); }
+
+Translator::Expr Translator::roundCall(const Node& node, const Scope& scope)
+{
+    const QString name = node.names[0].toLower();
+    const Expr e = expr(*node.args[0], scope);
+    if (e.type.kind == Kind::Date) {
+        const QString format = node.args.size() == 2 ? QStringLiteral(", ") + toText(expr(*node.args[1], scope)).sql : QString();
+        return {QStringLiteral("ora_%1_date(%2%3)").arg(name, e.sql, format), SqlType::date()};
     }
-    if (name == u"ABS" || name == u"FLOOR" || name == u"CEIL" || name == u"SIGN") {
-        needArgs(1, 1);
-        return {QStringLiteral("ora_%1(%2)").arg(name.toLower(), toNumber(arg(0)).sql), SqlType::number()};
-    }
-    if (name == u"MOD") {
-        needArgs(2, 2);
-        return {QStringLiteral("ora_mod(%1, %2)").arg(toNumber(arg(0)).sql, toNumber(arg(1)).sql), SqlType::number()};
-    }
-    unsupported(QStringLiteral("the function %1").arg(name));
+    const QString digits = node.args.size() == 2 ? QStringLiteral(", ") + toNumber(expr(*node.args[1], scope)).sql : QString();
+    return {QStringLiteral("ora_%1(%2%3)").arg(name, toNumber(e).sql, digits), SqlType::number()};
+}
+
+Translator::Expr Translator::numberCall(const Node& node, const Scope& scope)
+{
+    QStringList args;
+    for (const auto& a : node.args)
+        args << toNumber(expr(*a, scope)).sql;
+    return {QStringLiteral("ora_%1(%2)").arg(node.names[0].toLower(), args.join(QStringLiteral(", "))), SqlType::number()};
 }
 
 // ---------------------------------------------------------------------------------------------

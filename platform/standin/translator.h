@@ -89,7 +89,25 @@ private:
 
     Expr expr(const Node& node, const Scope& scope);
     Expr column(const Node& node, const Scope& scope);
+    struct FunctionInfo;
+    static const QHash<QString, FunctionInfo>& functions();
     Expr call(const Node& node, const Scope& scope);
+    Expr plainCall(const Node& node, const Scope& scope, SqlType type);
+    Expr aggregateCall(const Node& node, const Scope& scope);
+    Expr rankingCall(const Node& node, const Scope& scope);
+    Expr nvl2Call(const Node& node, const Scope& scope);
+    Expr trimCall(const Node& node, const Scope& scope);
+    Expr replaceCall(const Node& node, const Scope& scope);
+    Expr letterCaseCall(const Node& node, const Scope& scope);
+    Expr toCharCall(const Node& node, const Scope& scope);
+    Expr toNumberCall(const Node& node, const Scope& scope);
+    Expr toDateCall(const Node& node, const Scope& scope);
+    Expr substrCall(const Node& node, const Scope& scope);
+    Expr lengthCall(const Node& node, const Scope& scope);
+    Expr instrCall(const Node& node, const Scope& scope);
+    Expr padCall(const Node& node, const Scope& scope);
+    Expr roundCall(const Node& node, const Scope& scope);
+    Expr numberCall(const Node& node, const Scope& scope);
     Expr routine(const Node& node, const Scope& scope, const QString& qualifiedName);
     Expr compare(const Expr& a, const QString& op, const Expr& b);
     Expr arithmetic(const Node& node, const Scope& scope);
