@@ -782,6 +782,13 @@ void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** v)
     sqlite3_result_double(ctx, *b);
 }
 
+void fnSingleRow(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_int64(v[0]) > 1)
+        return raise(ctx, 1427, QStringLiteral("single-row subquery returns more than one row"));
+    sqlite3_result_value(ctx, v[1]);
+}
+
 void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, stateOf(ctx)->statementClock); }
 void fnUser(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, stateOf(ctx)->user); }
 
@@ -1045,6 +1052,7 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_sign", 1, true, unaryMath<signOf>},
         {"ora_mod", 2, true, fnMod},
         {"ora_divisor", 1, true, fnDivisor},
+        {"ora_single_row", 2, true, fnSingleRow},
         // SYSDATE, USER and the session's company are constant within a statement, which is what
         // SQLite's "deterministic" asks; it then evaluates them once per run instead of per row.
         {"ora_sysdate", 0, true, fnSysdate},

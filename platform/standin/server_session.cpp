@@ -19,6 +19,32 @@ constexpr int kCacheLimit = 256;
 
 QString errorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+/// The type a bound value has for the server, as bindAll() passes it on (a NULL keeps its type).
+SqlType::Kind kindOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return SqlType::Kind::Unknown;
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return SqlType::Kind::Number;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return SqlType::Kind::Date;
+    case QMetaType::QByteArray:
+        return SqlType::Kind::Blob;
+    default:
+        return SqlType::Kind::Text;
+    }
+}
+
 } // namespace
 
 ServerSession::ServerSession(std::unique_ptr<SqliteFile> file, const QString& user) : m_file(std::move(file))
@@ -336,17 +362,29 @@ Result ServerSession::execute(const QString& statement, const QList<Bind>& binds
 {
     applySettings();
     Result result;
-    auto cached = m_cache.find(statement);
+    // The translation depends on the types of the bound values, so they are part of its key.
+    QHash<QString, SqlType::Kind> bindKinds;
+    QString key = statement;
+    if (!binds.isEmpty()) {
+        key += QChar(0x1F);
+        for (const Bind& b : binds) {
+            const SqlType::Kind kind = kindOf(b.value);
+            const QString name = b.name.toUpper();
+            bindKinds.insert(name, kind);
+            key += name + u'=' + QChar(u'0' + int(kind)) + u';';
+        }
+    }
+    auto cached = m_cache.find(key);
     if (cached == m_cache.end()) {
         Translator translator(m_catalog, m_state.user);
-        Translation translation = translator.translate(statement);
+        Translation translation = translator.translate(statement, bindKinds);
         // SET ROLE carries a password: it is run at once and neither its text nor its
         // translation is kept.
         if (translation.kind == Translation::Kind::SetRole) {
             setRole(translation);
             return result;
         }
-        cached = cache(statement, std::move(translation));
+        cached = cache(key, std::move(translation));
     }
     Prepared& p = **cached;
     const Translation& t = p.translation;

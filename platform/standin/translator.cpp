@@ -176,7 +176,31 @@ bool hasMarker(const Node& node)
     return !marked.empty();
 }
 
+QString typeName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Number:
+        return QStringLiteral("NUMBER");
+    case Kind::Text:
+        return QStringLiteral("CHAR");
+    case Kind::Date:
+        return QStringLiteral("DATE");
+    case Kind::Blob:
+        return QStringLiteral("BLOB");
+    case Kind::Unknown:
+        break;
+    }
+    return QStringLiteral("UNKNOWN");
+}
+
 } // namespace
+
+/// ORA-00932 when `e` has a known type other than `expected` (also known).
+void Translator::requireSameType(const SqlType& expected, const Expr& e)
+{
+    if (expected.kind != Kind::Unknown && e.type.kind != Kind::Unknown && e.sql != u"NULL" && e.type.kind != expected.kind)
+        throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(typeName(expected.kind), typeName(e.type.kind)));
+}
 
 Translator::Translator(const Catalog& catalog, const QString& user) : m_catalog(catalog), m_user(user) {}
 
@@ -207,8 +231,9 @@ void Translator::gate(Translation::GateKind kind, const QString& object)
     }
 }
 
-Translation Translator::translate(const QString& statement)
+Translation Translator::translate(const QString& statement, const QHash<QString, SqlType::Kind>& bindKinds)
 {
+    m_bindKinds = bindKinds;
     Parser parser(statement);
     const Statement st = parser.parseStatement();
     Translation out;
@@ -311,6 +336,17 @@ Translator::QueryText Translator::translateQuery(const Query& query, const Scope
         QueryText branch = translateBlock(*q->next, parent, true);
         if (branch.columns.size() != first.columns.size())
             throw DatabaseError(1789, QStringLiteral("query block has incorrect number of result columns"));
+        // Corresponding columns are of one type; the server converts none (a NULL goes with any).
+        for (qsizetype c = 0; c < first.columns.size(); ++c) {
+            SqlType& kept = first.columns[c].type;
+            const SqlType& other = branch.columns[c].type;
+            if (kept.kind == Kind::Unknown)
+                kept = other;
+            else if (other.kind != Kind::Unknown && other.kind != kept.kind)
+                throw DatabaseError(1790, QStringLiteral("expression must have same datatype as corresponding expression"));
+            else if (kept.kind == Kind::Text)
+                kept = SqlType::text(std::max(kept.size, other.size));
+        }
         sql += u' ' + op + u' ' + branch.sql;
         q = q->next.get();
     }
@@ -666,6 +702,17 @@ Translator::Expr Translator::convertTo(const Expr& e, Kind kind)
 
 Translator::Expr Translator::compare(const Expr& a, const QString& op, const Expr& b)
 {
+    if (a.literal && b.literal) {
+        // Two text literals compare with blank padding: the shorter is taken as filled with
+        // blanks to the other's length ('a ' = 'a'). Both are known here, so is the answer.
+        QString x = a.literal->text, y = b.literal->text;
+        const qsizetype n = std::max(x.size(), y.size());
+        x = x.leftJustified(n, u' ');
+        y = y.leftJustified(n, u' ');
+        const int c = x.compare(y);
+        const bool holds = op == u"=" ? c == 0 : op == u"<>" ? c != 0 : op == u"<" ? c < 0 : op == u">" ? c > 0 : op == u"<=" ? c <= 0 : c >= 0;
+        return {holds ? QStringLiteral("1") : QStringLiteral("0"), SqlType::number()};
+    }
     Expr l = a, r = b;
     // The server converts text to the other side's number or date before comparing.
     if (l.type.kind == Kind::Number && (r.type.kind == Kind::Text || r.type.kind == Kind::Unknown))
@@ -819,10 +866,22 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
             return {QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(node.text.toUtf8().toHex())),
                     SqlType::text(int(node.text.size()))};
         }
-        return {u'\'' + QString(node.text).replace(u'\'', QStringLiteral("''")) + u'\'', SqlType::text(int(node.text.size()))};
+        return {u'\'' + QString(node.text).replace(u'\'', QStringLiteral("''")) + u'\'', SqlType::text(int(node.text.size())), &node};
     case NodeKind::Null:
         return {QStringLiteral("NULL"), SqlType::unknown()};
     case NodeKind::Bind:
+        switch (m_bindKinds.value(node.text, Kind::Unknown)) {
+        case Kind::Number:
+            return {bind(node.text), SqlType::number()};
+        case Kind::Text:
+            return {bind(node.text), SqlType::text(4000)};
+        case Kind::Date:
+            return {bind(node.text), SqlType::date()};
+        case Kind::Blob:
+            return {bind(node.text), SqlType::blob()};
+        case Kind::Unknown:
+            break;
+        }
         return {bind(node.text), SqlType::unknown()};
     case NodeKind::Column:
         return column(node, scope);
@@ -833,38 +892,43 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
     case NodeKind::User:
         return {QStringLiteral("ora_user()"), SqlType::text(30)};
     case NodeKind::Case: {
+        // Every result must be of one type, and a simple CASE compares values of one type: the
+        // server converts neither (ORA-00932). NULL and binds of no known type go with the rest.
         QString sql = QStringLiteral("CASE");
         Expr operand;
         if (node.operand) {
             operand = expr(*node.operand, scope);
             sql += u' ' + operand.sql;
         }
-        SqlType type;
-        int size = 0;
+        std::vector<QString> whens;
         std::vector<Expr> results;
         for (size_t i = 0; i + 1 < node.args.size(); i += 2) {
             Expr when = expr(*node.args[i], scope);
-            if (node.operand && operand.type.kind == Kind::Number && when.type.kind != Kind::Number)
-                when = toNumber(when);
-            else if (node.operand && operand.type.kind == Kind::Date)
-                when = toDate(when);
+            if (node.operand) {
+                requireSameType(operand.type, when);
+                if (operand.type.kind != Kind::Unknown)
+                    when = convertTo(when, operand.type.kind);
+            }
+            whens.push_back(when.sql);
             results.push_back(expr(*node.args[i + 1], scope));
-            sql += QStringLiteral(" WHEN ") + when.sql + QStringLiteral(" THEN ") + QStringLiteral("%%R%1%%").arg(results.size() - 1);
         }
-        if (node.elseExpr) {
+        if (node.elseExpr)
             results.push_back(expr(*node.elseExpr, scope));
-            sql += QStringLiteral(" ELSE %%R%1%%").arg(results.size() - 1);
-        }
-        sql += QStringLiteral(" END");
+        SqlType type;
+        int size = 0;
         for (const Expr& r : results) {
             if (type.kind == Kind::Unknown && r.sql != u"NULL")
                 type = r.type;
+            else if (r.sql != u"NULL")
+                requireSameType(type, r);
             size = std::max(size, textSizeOf(r.type));
         }
         for (size_t i = 0; i < results.size(); ++i) {
             const Expr r = type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind);
-            sql.replace(QStringLiteral("%%R%1%%").arg(i), r.sql);
+            sql += i < whens.size() ? QStringLiteral(" WHEN ") + whens[i] + QStringLiteral(" THEN ") + r.sql
+                                    : QStringLiteral(" ELSE ") + r.sql;
         }
+        sql += QStringLiteral(" END");
         if (type.kind == Kind::Text)
             type = SqlType::text(size);
         else if (type.kind == Kind::Number)
@@ -958,6 +1022,17 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
         QueryText q = subquery(*node.query, &scope);
         if (q.columns.size() != 1)
             throw DatabaseError(913, QStringLiteral("too many values"));
+        // The same implicit conversion as a comparison: text meets a number or a date as one.
+        const Kind column = q.columns[0].type.kind;
+        if (column == Kind::Number && left.type.kind != Kind::Number && left.type.kind != Kind::Date)
+            left = toNumber(left);
+        else if (column == Kind::Date && left.type.kind != Kind::Date)
+            left = toDate(left);
+        else if ((left.type.kind == Kind::Number || left.type.kind == Kind::Date) && column != left.type.kind) {
+            const Expr value{quoted(q.columns[0].name), q.columns[0].type};
+            const Expr converted = left.type.kind == Kind::Number ? toNumber(value) : toDate(value);
+            q.sql = QStringLiteral("SELECT %1 FROM (%2)").arg(converted.sql, q.sql);
+        }
         return {QStringLiteral("(%1 %2IN (%3))").arg(left.sql, node.negated ? QStringLiteral("NOT ") : QString(), q.sql),
                 SqlType::number()};
     }
@@ -976,7 +1051,10 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
         QueryText q = subquery(*node.query, &scope);
         if (q.columns.size() != 1)
             throw DatabaseError(913, QStringLiteral("too many values"));
-        return {QStringLiteral("(%1)").arg(q.sql), q.columns[0].type};
+        // SQLite takes the first row; the server fails when there is a second (ORA-01427).
+        return {QStringLiteral("(SELECT ora_single_row(count(*), max(%1)) FROM (%2 LIMIT 2))")
+                    .arg(quoted(q.columns[0].name), q.sql),
+                q.columns[0].type};
     }
     case NodeKind::Decode:
         break;
@@ -1053,10 +1131,8 @@ Translator::Expr Translator::decode(const Node& node, const Scope& scope)
         subject = toNumber(subject);
     else if (firstSearch.type.kind == Kind::Text && subject.type.kind == Kind::Number)
         subject = toText(subject);
-    else if (subject.type.kind == Kind::Date && firstSearch.type.kind != Kind::Date)
-        subject = subject;  // compared as dates below
+    std::vector<QString> searches;
     std::vector<Expr> results;
-    QString sql = QStringLiteral("CASE");
     size_t i = 1;
     for (; i + 1 < node.args.size(); i += 2) {
         Expr search = i == 1 ? firstSearch : expr(*node.args[i], scope);
@@ -1066,25 +1142,24 @@ Translator::Expr Translator::decode(const Node& node, const Scope& scope)
             search = toDate(search);
         else if (subject.type.kind == Kind::Text && search.type.kind == Kind::Number)
             search = toText(search);
+        searches.push_back(search.sql);
         results.push_back(expr(*node.args[i + 1], scope));
-        sql += QStringLiteral(" WHEN ") + subject.sql + QStringLiteral(" IS ") + search.sql + QStringLiteral(" THEN %%R")
-               + QString::number(results.size() - 1) + QStringLiteral("%%");
     }
-    if (i < node.args.size()) {
+    if (i < node.args.size())
         results.push_back(expr(*node.args[i], scope));
-        sql += QStringLiteral(" ELSE %%R%1%%").arg(results.size() - 1);
-    }
-    sql += QStringLiteral(" END");
     // The result takes the type of the first result (text when that is NULL).
     SqlType type = results[0].sql == u"NULL" ? SqlType::text(0) : results[0].type;
     if (type.kind == Kind::Unknown)
         type = SqlType::text(0);
     int size = 0;
+    QString sql = QStringLiteral("CASE");
     for (size_t r = 0; r < results.size(); ++r) {
         const Expr converted = convertTo(results[r], type.kind);
         size = std::max(size, results[r].sql == u"NULL" ? 0 : textSizeOf(results[r].type));
-        sql.replace(QStringLiteral("%%R%1%%").arg(r), converted.sql);
+        sql += r < searches.size() ? QStringLiteral(" WHEN ") + subject.sql + QStringLiteral(" IS ") + searches[r] + QStringLiteral(" THEN ") + converted.sql
+                                   : QStringLiteral(" ELSE ") + converted.sql;
     }
+    sql += QStringLiteral(" END");
     if (type.kind == Kind::Text)
         type = SqlType::text(size);
     else if (type.kind == Kind::Number)

@@ -30,7 +30,9 @@ namespace phmap::standin {
 class Translator {
 public:
     Translator(const Catalog& catalog, const QString& user);
-    Translation translate(const QString& statement);
+    /// `bindKinds` are the types of the values bound by name (upper case), as the data layer
+    /// binds them; a bind not listed is typed by what it holds when it is fetched.
+    Translation translate(const QString& statement, const QHash<QString, SqlType::Kind>& bindKinds = {});
 
 private:
     struct Source {
@@ -50,6 +52,7 @@ private:
     struct Expr {
         QString sql;
         SqlType type;
+        const Node* literal = nullptr;  ///< the text literal this is, for blank-padded comparison
     };
     struct QueryText {
         QString sql;
@@ -121,6 +124,7 @@ private:
     QString bind(const QString& name);
     void gate(Translation::GateKind kind, const QString& object);
 
+    static void requireSameType(const SqlType& expected, const Expr& e);
     static Expr toNumber(const Expr& e);
     static Expr toText(const Expr& e);
     static Expr toDate(const Expr& e);
@@ -130,6 +134,7 @@ private:
     const Catalog& m_catalog;
     QString m_user;
     QStringList m_binds;
+    QHash<QString, SqlType::Kind> m_bindKinds;
     int m_aliasCounter = 0;
     WindowBlock* m_windows = nullptr;
     int m_depth = 0;                ///< levels of expr() and translateQuery() now open

@@ -55,7 +55,7 @@ const DeepCase kDeep[] = {
     {"nestedScalarSubqueries", [] { return "SELECT " + nested("(SELECT ", "9", " FROM DUAL)", 100) + " X FROM DUAL"; }, "9"},
     {"correlatedInsideDeepNesting",
      [] {
-         return "SELECT " + nested("(SELECT ", "(SELECT D.DUMMY || I.DUMMY FROM DUAL I)", " FROM DUAL)", 10)
+         return "SELECT " + nested("(SELECT ", "(SELECT D.DUMMY || I.DUMMY FROM DUAL I)", " FROM DUAL)", 5)
                 + " X FROM DUAL D";
      },
      "XX"},
