@@ -859,30 +859,11 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
     case NodeKind::Number:
         return {node.text, SqlType::number()};
     case NodeKind::String:
-        if (node.text.isEmpty())
-            return {QStringLiteral("NULL"), SqlType::text(0)};  // the empty string is NULL
-        if (node.text.contains(QChar(0))) {
-            // SQLite would end the statement at the NUL: the literal goes in as its bytes.
-            return {QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(node.text.toUtf8().toHex())),
-                    SqlType::text(int(node.text.size()))};
-        }
-        return {u'\'' + QString(node.text).replace(u'\'', QStringLiteral("''")) + u'\'', SqlType::text(int(node.text.size())), &node};
+        return literalExpr(node, scope);
     case NodeKind::Null:
         return {QStringLiteral("NULL"), SqlType::unknown()};
     case NodeKind::Bind:
-        switch (m_bindKinds.value(node.text, Kind::Unknown)) {
-        case Kind::Number:
-            return {bind(node.text), SqlType::number()};
-        case Kind::Text:
-            return {bind(node.text), SqlType::text(4000)};
-        case Kind::Date:
-            return {bind(node.text), SqlType::date()};
-        case Kind::Blob:
-            return {bind(node.text), SqlType::blob()};
-        case Kind::Unknown:
-            break;
-        }
-        return {bind(node.text), SqlType::unknown()};
+        return bindExpr(node, scope);
     case NodeKind::Column:
         return column(node, scope);
     case NodeKind::Call:
@@ -891,175 +872,252 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
         return {QStringLiteral("ora_sysdate()"), SqlType::date()};
     case NodeKind::User:
         return {QStringLiteral("ora_user()"), SqlType::text(30)};
-    case NodeKind::Case: {
-        // Every result must be of one type, and a simple CASE compares values of one type: the
-        // server converts neither (ORA-00932). NULL and binds of no known type go with the rest.
-        QString sql = QStringLiteral("CASE");
-        Expr operand;
-        if (node.operand) {
-            operand = expr(*node.operand, scope);
-            sql += u' ' + operand.sql;
-        }
-        std::vector<QString> whens;
-        std::vector<Expr> results;
-        for (size_t i = 0; i + 1 < node.args.size(); i += 2) {
-            Expr when = expr(*node.args[i], scope);
-            if (node.operand) {
-                requireSameType(operand.type, when);
-                if (operand.type.kind != Kind::Unknown)
-                    when = convertTo(when, operand.type.kind);
-            }
-            whens.push_back(when.sql);
-            results.push_back(expr(*node.args[i + 1], scope));
-        }
-        if (node.elseExpr)
-            results.push_back(expr(*node.elseExpr, scope));
-        SqlType type;
-        int size = 0;
-        for (const Expr& r : results) {
-            if (type.kind == Kind::Unknown && r.sql != u"NULL")
-                type = r.type;
-            else if (r.sql != u"NULL")
-                requireSameType(type, r);
-            size = std::max(size, textSizeOf(r.type));
-        }
-        for (size_t i = 0; i < results.size(); ++i) {
-            const Expr r = type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind);
-            sql += i < whens.size() ? QStringLiteral(" WHEN ") + whens[i] + QStringLiteral(" THEN ") + r.sql
-                                    : QStringLiteral(" ELSE ") + r.sql;
-        }
-        sql += QStringLiteral(" END");
-        if (type.kind == Kind::Text)
-            type = SqlType::text(size);
-        else if (type.kind == Kind::Number)
-            type = SqlType::number();
-        return {sql, type};
-    }
-    case NodeKind::Unary: {
-        // A run of signs is one sign: nested it would soon exhaust SQLite's parser stack.
-        bool negative = false;
-        const Node* n = &node;
-        for (; n->kind == NodeKind::Unary; n = n->args[0].get())
-            negative = negative != (n->text == u"-");
-        Expr e = toNumber(expr(*n, scope));
-        if (!negative)
-            return e;
-        return {QStringLiteral("(-%1)").arg(e.sql), e.type.kind == Kind::Date ? e.type : SqlType::number()};
-    }
+    case NodeKind::Case:
+        return caseExpr(node, scope);
+    case NodeKind::Unary:
+        return unaryExpr(node, scope);
     case NodeKind::Binary:
         return arithmetic(node, scope);
-    case NodeKind::Concat: {
-        // Flatten a || b || c into one call: NULL operands vanish, numbers take the session's
-        // decimal character, an empty result is NULL.
-        std::vector<const Node*> parts;
-        std::function<void(const Node&)> flatten = [&](const Node& n) {
-            if (n.kind == NodeKind::Concat) {
-                flatten(*n.args[0]);
-                flatten(*n.args[1]);
-            } else {
-                parts.push_back(&n);
-            }
-        };
-        flatten(node);
-        QStringList sqls;
-        int size = 0;
-        for (const Node* p : parts) {
-            Expr e = expr(*p, scope);
-            if (e.type.kind == Kind::Date)
-                e = toText(e);
-            size += e.sql == u"NULL" ? 0 : textSizeOf(e.type);
-            sqls << e.sql;
-        }
-        return {foldedCall(QStringLiteral("ora_concat"), sqls, true), SqlType::text(size)};
-    }
+    case NodeKind::Concat:
+        return concatExpr(node, scope);
     case NodeKind::Compare:
         return compare(expr(*node.args[0], scope), node.text, expr(*node.args[1], scope));
     case NodeKind::And:
     case NodeKind::Or:
         return logical(node, scope);
-    case NodeKind::Not: {
-        // A condition is true, false or unknown, and NOT NOT leaves each as it was.
-        int count = 0;
-        const Node* n = &node;
-        for (; n->kind == NodeKind::Not; n = n->args[0].get())
-            ++count;
-        const QString sql = expr(*n, scope).sql;
-        return {count % 2 ? QStringLiteral("(NOT %1)").arg(sql) : sql, SqlType::number()};
-    }
+    case NodeKind::Not:
+        return notExpr(node, scope);
     case NodeKind::IsNull:
-        return {QStringLiteral("(%1 IS %2NULL)").arg(expr(*node.args[0], scope).sql, node.negated ? QStringLiteral("NOT ") : QString()),
-                SqlType::number()};
-    case NodeKind::Like: {
-        QStringList args;
-        for (const auto& a : node.args) {
-            Expr e = expr(*a, scope);
-            if (e.type.kind == Kind::Date)
-                e = toText(e);
-            args << e.sql;
-        }
-        const QString like = QStringLiteral("ora_like(%1)").arg(args.join(QStringLiteral(", ")));
-        return {node.negated ? QStringLiteral("(NOT %1)").arg(like) : like, SqlType::number()};
-    }
-    case NodeKind::InList: {
-        Expr left = expr(*node.args[0], scope);
-        QStringList items;
-        for (size_t i = 1; i < node.args.size(); ++i) {
-            Expr e = expr(*node.args[i], scope);
-            if (left.type.kind == Kind::Number && e.type.kind != Kind::Number)
-                e = toNumber(e);
-            else if (left.type.kind == Kind::Date)
-                e = toDate(e);
-            else if (e.type.kind == Kind::Number && left.type.kind == Kind::Text)
-                left = toNumber(left);
-            items << e.sql;
-        }
-        return {QStringLiteral("(%1 %2IN (%3))").arg(left.sql, node.negated ? QStringLiteral("NOT ") : QString(),
-                                                    items.join(QStringLiteral(", "))),
-                SqlType::number()};
-    }
-    case NodeKind::InQuery: {
-        Expr left = expr(*node.args[0], scope);
-        QueryText q = subquery(*node.query, &scope);
-        if (q.columns.size() != 1)
-            throw DatabaseError(913, QStringLiteral("too many values"));
-        // The same implicit conversion as a comparison: text meets a number or a date as one.
-        const Kind column = q.columns[0].type.kind;
-        if (column == Kind::Number && left.type.kind != Kind::Number && left.type.kind != Kind::Date)
-            left = toNumber(left);
-        else if (column == Kind::Date && left.type.kind != Kind::Date)
-            left = toDate(left);
-        else if ((left.type.kind == Kind::Number || left.type.kind == Kind::Date) && column != left.type.kind) {
-            const Expr value{quoted(q.columns[0].name), q.columns[0].type};
-            const Expr converted = left.type.kind == Kind::Number ? toNumber(value) : toDate(value);
-            q.sql = QStringLiteral("SELECT %1 FROM (%2)").arg(converted.sql, q.sql);
-        }
-        return {QStringLiteral("(%1 %2IN (%3))").arg(left.sql, node.negated ? QStringLiteral("NOT ") : QString(), q.sql),
-                SqlType::number()};
-    }
-    case NodeKind::Between: {
-        Expr a = expr(*node.args[0], scope);
-        Expr lo = compare(a, QStringLiteral(">="), expr(*node.args[1], scope));
-        Expr hi = compare(a, QStringLiteral("<="), expr(*node.args[2], scope));
-        const QString both = QStringLiteral("(%1 AND %2)").arg(lo.sql, hi.sql);
-        return {node.negated ? QStringLiteral("(NOT %1)").arg(both) : both, SqlType::number()};
-    }
-    case NodeKind::Exists: {
-        QueryText q = subquery(*node.query, &scope);
-        return {QStringLiteral("EXISTS (%1)").arg(q.sql), SqlType::number()};
-    }
-    case NodeKind::ScalarQuery: {
-        QueryText q = subquery(*node.query, &scope);
-        if (q.columns.size() != 1)
-            throw DatabaseError(913, QStringLiteral("too many values"));
-        // SQLite takes the first row; the server fails when there is a second (ORA-01427).
-        return {QStringLiteral("(SELECT ora_single_row(count(*), max(%1)) FROM (%2 LIMIT 2))")
-                    .arg(quoted(q.columns[0].name), q.sql),
-                q.columns[0].type};
-    }
+        return isNullExpr(node, scope);
+    case NodeKind::Like:
+        return likeExpr(node, scope);
+    case NodeKind::InList:
+        return inListExpr(node, scope);
+    case NodeKind::InQuery:
+        return inQueryExpr(node, scope);
+    case NodeKind::Between:
+        return betweenExpr(node, scope);
+    case NodeKind::Exists:
+        return existsExpr(node, scope);
+    case NodeKind::ScalarQuery:
+        return scalarQueryExpr(node, scope);
     case NodeKind::Decode:
         break;
     }
     unsupported(QStringLiteral("this expression"));
+}
+
+// Each kind of expression is translated in a function of its own: expr() recurses once per
+// level of the statement, so its frame stays small.
+
+Translator::Expr Translator::literalExpr(const Node& node, const Scope& scope)
+{
+    if (node.text.isEmpty())
+        return {QStringLiteral("NULL"), SqlType::text(0)};  // the empty string is NULL
+    if (node.text.contains(QChar(0))) {
+        // SQLite would end the statement at the NUL: the literal goes in as its bytes.
+        return {QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(node.text.toUtf8().toHex())),
+                SqlType::text(int(node.text.size()))};
+    }
+    return {u'\'' + QString(node.text).replace(u'\'', QStringLiteral("''")) + u'\'', SqlType::text(int(node.text.size())), &node};
+}
+
+Translator::Expr Translator::bindExpr(const Node& node, const Scope& scope)
+{
+    switch (m_bindKinds.value(node.text, Kind::Unknown)) {
+    case Kind::Number:
+        return {bind(node.text), SqlType::number()};
+    case Kind::Text:
+        return {bind(node.text), SqlType::text(4000)};
+    case Kind::Date:
+        return {bind(node.text), SqlType::date()};
+    case Kind::Blob:
+        return {bind(node.text), SqlType::blob()};
+    case Kind::Unknown:
+        break;
+    }
+    return {bind(node.text), SqlType::unknown()};
+}
+
+Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
+{
+    // Every result must be of one type, and a simple CASE compares values of one type: the
+    // server converts neither (ORA-00932). NULL and binds of no known type go with the rest.
+    QString sql = QStringLiteral("CASE");
+    Expr operand;
+    if (node.operand) {
+        operand = expr(*node.operand, scope);
+        sql += u' ' + operand.sql;
+    }
+    std::vector<QString> whens;
+    std::vector<Expr> results;
+    for (size_t i = 0; i + 1 < node.args.size(); i += 2) {
+        Expr when = expr(*node.args[i], scope);
+        if (node.operand) {
+            requireSameType(operand.type, when);
+            if (operand.type.kind != Kind::Unknown)
+                when = convertTo(when, operand.type.kind);
+        }
+        whens.push_back(when.sql);
+        results.push_back(expr(*node.args[i + 1], scope));
+    }
+    if (node.elseExpr)
+        results.push_back(expr(*node.elseExpr, scope));
+    SqlType type;
+    int size = 0;
+    for (const Expr& r : results) {
+        if (type.kind == Kind::Unknown && r.sql != u"NULL")
+            type = r.type;
+        else if (r.sql != u"NULL")
+            requireSameType(type, r);
+        size = std::max(size, textSizeOf(r.type));
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Expr r = type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind);
+        sql += i < whens.size() ? QStringLiteral(" WHEN ") + whens[i] + QStringLiteral(" THEN ") + r.sql
+                                : QStringLiteral(" ELSE ") + r.sql;
+    }
+    sql += QStringLiteral(" END");
+    if (type.kind == Kind::Text)
+        type = SqlType::text(size);
+    else if (type.kind == Kind::Number)
+        type = SqlType::number();
+    return {sql, type};
+}
+
+Translator::Expr Translator::unaryExpr(const Node& node, const Scope& scope)
+{
+    // A run of signs is one sign: nested it would soon exhaust SQLite's parser stack.
+    bool negative = false;
+    const Node* n = &node;
+    for (; n->kind == NodeKind::Unary; n = n->args[0].get())
+        negative = negative != (n->text == u"-");
+    Expr e = toNumber(expr(*n, scope));
+    if (!negative)
+        return e;
+    return {QStringLiteral("(-%1)").arg(e.sql), e.type.kind == Kind::Date ? e.type : SqlType::number()};
+}
+
+Translator::Expr Translator::concatExpr(const Node& node, const Scope& scope)
+{
+    // Flatten a || b || c into one call: NULL operands vanish, numbers take the session's
+    // decimal character, an empty result is NULL.
+    std::vector<const Node*> parts;
+    std::function<void(const Node&)> flatten = [&](const Node& n) {
+        if (n.kind == NodeKind::Concat) {
+            flatten(*n.args[0]);
+            flatten(*n.args[1]);
+        } else {
+            parts.push_back(&n);
+        }
+    };
+    flatten(node);
+    QStringList sqls;
+    int size = 0;
+    for (const Node* p : parts) {
+        Expr e = expr(*p, scope);
+        if (e.type.kind == Kind::Date)
+            e = toText(e);
+        size += e.sql == u"NULL" ? 0 : textSizeOf(e.type);
+        sqls << e.sql;
+    }
+    return {foldedCall(QStringLiteral("ora_concat"), sqls, true), SqlType::text(size)};
+}
+
+Translator::Expr Translator::notExpr(const Node& node, const Scope& scope)
+{
+    // A condition is true, false or unknown, and NOT NOT leaves each as it was.
+    int count = 0;
+    const Node* n = &node;
+    for (; n->kind == NodeKind::Not; n = n->args[0].get())
+        ++count;
+    const QString sql = expr(*n, scope).sql;
+    return {count % 2 ? QStringLiteral("(NOT %1)").arg(sql) : sql, SqlType::number()};
+}
+
+Translator::Expr Translator::isNullExpr(const Node& node, const Scope& scope)
+{
+    return {QStringLiteral("(%1 IS %2NULL)").arg(expr(*node.args[0], scope).sql, node.negated ? QStringLiteral("NOT ") : QString()),
+            SqlType::number()};
+}
+
+Translator::Expr Translator::likeExpr(const Node& node, const Scope& scope)
+{
+    QStringList args;
+    for (const auto& a : node.args) {
+        Expr e = expr(*a, scope);
+        if (e.type.kind == Kind::Date)
+            e = toText(e);
+        args << e.sql;
+    }
+    const QString like = QStringLiteral("ora_like(%1)").arg(args.join(QStringLiteral(", ")));
+    return {node.negated ? QStringLiteral("(NOT %1)").arg(like) : like, SqlType::number()};
+}
+
+Translator::Expr Translator::inListExpr(const Node& node, const Scope& scope)
+{
+    Expr left = expr(*node.args[0], scope);
+    QStringList items;
+    for (size_t i = 1; i < node.args.size(); ++i) {
+        Expr e = expr(*node.args[i], scope);
+        if (left.type.kind == Kind::Number && e.type.kind != Kind::Number)
+            e = toNumber(e);
+        else if (left.type.kind == Kind::Date)
+            e = toDate(e);
+        else if (e.type.kind == Kind::Number && left.type.kind == Kind::Text)
+            left = toNumber(left);
+        items << e.sql;
+    }
+    return {QStringLiteral("(%1 %2IN (%3))").arg(left.sql, node.negated ? QStringLiteral("NOT ") : QString(),
+                                                items.join(QStringLiteral(", "))),
+            SqlType::number()};
+}
+
+Translator::Expr Translator::inQueryExpr(const Node& node, const Scope& scope)
+{
+    Expr left = expr(*node.args[0], scope);
+    QueryText q = subquery(*node.query, &scope);
+    if (q.columns.size() != 1)
+        throw DatabaseError(913, QStringLiteral("too many values"));
+    // The same implicit conversion as a comparison: text meets a number or a date as one.
+    const Kind column = q.columns[0].type.kind;
+    if (column == Kind::Number && left.type.kind != Kind::Number && left.type.kind != Kind::Date)
+        left = toNumber(left);
+    else if (column == Kind::Date && left.type.kind != Kind::Date)
+        left = toDate(left);
+    else if ((left.type.kind == Kind::Number || left.type.kind == Kind::Date) && column != left.type.kind) {
+        const Expr value{quoted(q.columns[0].name), q.columns[0].type};
+        const Expr converted = left.type.kind == Kind::Number ? toNumber(value) : toDate(value);
+        q.sql = QStringLiteral("SELECT %1 FROM (%2)").arg(converted.sql, q.sql);
+    }
+    return {QStringLiteral("(%1 %2IN (%3))").arg(left.sql, node.negated ? QStringLiteral("NOT ") : QString(), q.sql),
+            SqlType::number()};
+}
+
+Translator::Expr Translator::betweenExpr(const Node& node, const Scope& scope)
+{
+    Expr a = expr(*node.args[0], scope);
+    Expr lo = compare(a, QStringLiteral(">="), expr(*node.args[1], scope));
+    Expr hi = compare(a, QStringLiteral("<="), expr(*node.args[2], scope));
+    const QString both = QStringLiteral("(%1 AND %2)").arg(lo.sql, hi.sql);
+    return {node.negated ? QStringLiteral("(NOT %1)").arg(both) : both, SqlType::number()};
+}
+
+Translator::Expr Translator::existsExpr(const Node& node, const Scope& scope)
+{
+    QueryText q = subquery(*node.query, &scope);
+    return {QStringLiteral("EXISTS (%1)").arg(q.sql), SqlType::number()};
+}
+
+Translator::Expr Translator::scalarQueryExpr(const Node& node, const Scope& scope)
+{
+    QueryText q = subquery(*node.query, &scope);
+    if (q.columns.size() != 1)
+        throw DatabaseError(913, QStringLiteral("too many values"));
+    // SQLite takes the first row; the server fails when there is a second (ORA-01427).
+    return {QStringLiteral("(SELECT ora_single_row(count(*), max(%1)) FROM (%2 LIMIT 2))")
+                .arg(quoted(q.columns[0].name), q.sql),
+            q.columns[0].type};
 }
 
 Translator::Expr Translator::column(const Node& node, const Scope& scope)

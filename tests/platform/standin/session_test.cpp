@@ -231,7 +231,8 @@ TEST_F(SessionTest, olderPasswordHashesStillLogOnAndAreReplacedAtTheFirstRightPa
 TEST_F(SessionTest, errorsNeverShowTheRolePassword)
 {
     QString message;
-    errorCode(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY SenhaErrada99"), {}, &message);
+    // The statement fails for the password, not before it is looked at.
+    EXPECT_EQ(errorCode(QStringLiteral("SET ROLE ZUNTA_USER IDENTIFIED BY SenhaErrada99"), {}, &message), 1979);
     EXPECT_FALSE(message.contains(QStringLiteral("SenhaErrada99"))) << message.toStdString();
 }
 

@@ -1,0 +1,3 @@
+select data_emissao_relatorio
+  from zunta_pec.parametros
+  where codigo_empresa = :codigo_empresa
