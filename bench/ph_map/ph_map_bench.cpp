@@ -143,14 +143,17 @@ int main(int argc, char** argv)
     data::StatementTrace::setSink({});
 
     // PDF writing alone, page model to file: Qt's PDF engine and libharu, each the median of a few
-    // runs, processor time beside wall time.
+    // runs, processor time beside wall time; the whole job's processor time first.
+    const double wholeCpuMs = processorMilliseconds() - cpuStart;
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
     std::vector<double> qtCpu, qtWall, haruCpu, haruWall;
     qint64 qtBytes = 0, haruBytes = 0;
-    for (int run = 0; run < 3; ++run) {
+    // Qt's engine takes seconds on the largest days: once is enough there.
+    const int pdfRuns = halfCarcasses > 20000 ? 1 : 3;
+    for (int run = 0; run < pdfRuns; ++run) {
         const QString qtPath = dir.filePath(QStringLiteral("qt.pdf"));
         QElapsedTimer wall;
         wall.start();
@@ -191,8 +194,8 @@ int main(int argc, char** argv)
     std::printf("  time to first page on screen %8.1f ms   target   100 ms  (processor %.1f ms)\n", firstPageMs,
                 firstPageCpuMs);
     std::printf("  first page, best of %d runs   %8.1f ms\n", kRuns, bestFirstPageMs);
-    std::printf("  whole PDF written            %8.1f ms   target  2000 ms  (%lld bytes)\n", totalMs,
-                QFileInfo(pdf).size());
+    std::printf("  whole PDF written            %8.1f ms   (processor %.1f ms, %lld bytes)\n", totalMs,
+                wholeCpuMs, QFileInfo(pdf).size());
     std::printf("  PDF writing alone, Qt engine %8.1f ms processor (%.1f ms wall), %lld bytes\n", median(qtCpu),
                 median(qtWall), qtBytes);
     std::printf("  PDF writing alone, libharu   %8.1f ms processor (%.1f ms wall), %lld bytes   target 150 ms\n",
