@@ -311,6 +311,34 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFault{"pdfIntoAMissingFolder", "no/map.pdf", "day.db", "cannot write %1/no/map.pdf: No such file or directory"}),
     [](const testing::TestParamInfo<OutputFault>& info) { return std::string(info.param.name); });
 
+// The logo's statement failing (the connection lost) is an error like any other statement's: no
+// report printed without its logo and announced as done.
+TEST_F(RenderPdf, shouldFailWhenTheLogoStatementFails)
+{
+    const QString trace = dir.filePath(QStringLiteral("trace.jsonl"));
+    qputenv("PHMAP_SQL_TRACE", QFile::encodeName(trace));
+    const int traced = render({QStringLiteral("--date"), Day.toString(Qt::ISODate), QStringLiteral("--pdf"),
+                               dir.filePath(QStringLiteral("first.pdf"))});
+    qunsetenv("PHMAP_SQL_TRACE");
+    ASSERT_EQ(traced, 0);
+    QFile lines(trace);
+    ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+    int logo = 0;
+    for (int n = 1; !lines.atEnd(); ++n)
+        if (lines.readLine().contains("SELECT LOGOTIPO FROM ZUNTA_FIS.EMPRESA")) {
+            logo = n;
+            break;
+        }
+    ASSERT_GT(logo, 0);
+
+    standin::Database::failStatement(db, logo);
+    const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+    QString errors;
+    EXPECT_EQ(render({QStringLiteral("--date"), Day.toString(Qt::ISODate), QStringLiteral("--pdf"), pdf}, &errors), 1);
+    EXPECT_EQ(errors.toStdString(), "phmap-render: ORA-03113: end-of-file on communication channel\n");
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(RenderPdf, shouldExitWithOneWhenTheConnectionIsRefused)
 {
     QFile block(dir.filePath(QStringLiteral("block.txt")));
