@@ -2,8 +2,10 @@
 // Everything that takes produced pages off the screen: PDF files (vector text with the fonts
 // embedded, so the text can be selected and searched), PNG images of single pages, and printing,
 // with or without the print dialog. PDF files, printing to a file included, are written by
-// PdfWriter; images and printers are painted through PagePainter. All of them work from a
-// Document that is already laid out. File failures raise IoError.
+// PdfWriter; images are painted through PagePainter. A printer gets the pages as one PDF handed to
+// CUPS, whose answer is checked (PrintSystem), where libcups is present, and painted through
+// PagePainter elsewhere. All of them work from a Document that is already laid out. Every file is
+// written whole or not at all (FileOutput); failures of files and printers raise OutputError.
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -19,8 +21,7 @@ class Document;
 class ReportOutput {
 public:
     /// Writes every page to a PDF file; `title` becomes the document title when the page model
-    /// names none. The file is written
-    /// whole or not at all (FileOutput): on failure IoError names it and the old file stays.
+    /// names none. On failure OutputError names the file and the reason, and the old file stays.
     static void writePdf(const Document& document, const QString& path, const QString& title = QStringLiteral("Report"));
     /// Pages `fromPage` to `toPage` (1-based, inclusive) to a PDF file, as above.
     static void writePdf(const Document& document, const QString& path, int fromPage, int toPage,
@@ -37,8 +38,10 @@ public:
     static void writePng(const Document& document, int pageIndex, const QString& path, int dpi = 150);
 
     /// Prints pages `fromPage` to `toPage` (1-based, inclusive) on a printer set up by the
-    /// caller. A printer set to PDF output writes its file as writePdf() does. `progress(done, total)` runs after each page; returning false stops the job, which
-    /// is then aborted. Returns whether every page was printed.
+    /// caller. A printer set to PDF output writes its file as writePdf() does. `progress(done,
+    /// total)` runs after each page; returning false stops the job, which is then abandoned
+    /// (nothing is submitted, an old file stays). Returns whether every page was printed; a job
+    /// the print system refuses raises OutputError.
     static bool print(const Document& document, QPrinter& printer, int fromPage, int toPage,
                       const std::function<bool(int, int)>& progress = {});
 

@@ -175,8 +175,17 @@ protected:
         report.pageFooter().addSystemVariable(SystemVariable::Kind::PageDescription, QRect(mm(150), 0, mm(47), mm(5)),
                                               reportFont(8), Qt::AlignRight);
         title = QStringLiteral("phmap-printing-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        // cups-pdf writes into the PDF folder of the job's user.
-        output = QDir(QString::fromLocal8Bit(::getpwuid(::getuid())->pw_dir)).filePath(QStringLiteral("PDF"));
+        // cups-pdf writes where its settings say ("Out", ${HOME}/PDF unless changed), ${HOME}
+        // being the home folder of the job's user.
+        QString out = QStringLiteral("${HOME}/PDF");
+        QFile settings(QStringLiteral("/etc/cups/cups-pdf.conf"));
+        if (settings.open(QIODevice::ReadOnly))
+            while (!settings.atEnd()) {
+                const QString line = QString::fromLocal8Bit(settings.readLine()).trimmed();
+                if (line.startsWith(QStringLiteral("Out ")))
+                    out = line.mid(4).trimmed();
+            }
+        output = out.replace(QStringLiteral("${HOME}"), QString::fromLocal8Bit(::getpwuid(::getuid())->pw_dir));
     }
     void TearDown() override
     {
