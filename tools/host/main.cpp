@@ -49,7 +49,7 @@ const char* const Help =
     "parameter block, SetEmpresa for each --company, Ex_F_RMapaRegistroPHV12 when --screen is given,\n"
     "then LibExit.\n"
     "\n"
-    "  --module PATH        the module to load (default: the one built beside this program)\n"
+    "  --module PATH        the module to load (default: the one built or installed with it)\n"
     "  --connection FILE    the connection parameter block, as the host hands it\n"
     "  --company N          select this company after connecting; may be repeated\n"
     "  --screen MODE        open the report screen, modal or modeless\n"
@@ -64,7 +64,7 @@ const char* const Help =
     std::exit(2);
 }
 
-// The module built next to this program, found from the program's own folder.
+// The module built or installed with this program, found from the program's own folder.
 std::string defaultModule()
 {
     char path[PATH_MAX];
@@ -73,7 +73,11 @@ std::string defaultModule()
         return "libphmap.so";
     std::string folder(path, std::size_t(n));
     folder.erase(folder.rfind('/') + 1);
-    return folder + PHMAP_HOST_DEFAULT_MODULE;
+    // In the build tree, or installed (bin/ beside the library folder).
+    const std::string built = folder + PHMAP_HOST_DEFAULT_MODULE;
+    if (access(built.c_str(), F_OK) == 0)
+        return built;
+    return folder + PHMAP_HOST_INSTALLED_MODULE;
 }
 
 double companyCode(const std::string& text)
