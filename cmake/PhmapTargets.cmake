@@ -9,16 +9,33 @@ function(phmap_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# phmap_test(NAME SOURCES... [LIBS ...])
-# One GoogleTest executable, run by CTest under Qt's offscreen platform with pt_BR pinned
-# by tests/support/test_main.cpp. The embedded server's test databases hash their passwords at
-# the library's minimum cost: the suite opens thousands of sessions.
+# phmap_test(NAME SOURCES... [LIBS ...] [LABELS ...])
+# One GoogleTest executable whose cases CTest finds one by one (gtest_discover_tests, when the
+# suite runs), each named "NAME.Suite.case", so `ctest -R <case>` runs a single case. They run
+# under Qt's offscreen platform with pt_BR pinned, in the environment tests/support/test_main.cpp
+# sets (CTest's properties cannot carry a list of variables through the case discovery).
+#
+# Labels select kinds of tests (`ctest -L e2e`): e2e for tests that run the tools or load
+# libphmap.so as a host does (tests/e2e, tests/tools, and those that say so), gui for the screens
+# and controls (tests/forms, tests/lookup, tests/reports), unit for the rest. LABELS replaces the
+# folder's choice.
 function(phmap_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE phmap_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;PHMAP_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};PHMAP_STANDIN_HASH_COST=minimum"
-    TIMEOUT 600)
+  if(NOT ARG_LABELS)
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(folder MATCHES "^(e2e|tools)(/|$)")
+      set(ARG_LABELS e2e)
+    elseif(folder MATCHES "^(forms|lookup|reports)(/|$)")
+      set(ARG_LABELS gui)
+    else()
+      set(ARG_LABELS unit)
+    endif()
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
 endfunction()

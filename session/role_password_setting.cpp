@@ -1,6 +1,7 @@
 #include "session/role_password_setting.h"
 
 #include "platform/base/error.h"
+#include "platform/base/module_file.h"
 #include "platform/base/file_output.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QSettings>
 #include <QVariant>
 
-#include <dlfcn.h>
 
 namespace phmap {
 namespace {
@@ -21,10 +21,7 @@ const QString FileName = QStringLiteral("phmap.ini");
 // module, the executable itself when the code is linked in statically (tests).
 QString moduleFolder()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&RolePasswordSetting::read), &info) == 0 || !info.dli_fname)
-        return {};
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return moduleFolderOf(reinterpret_cast<const void*>(&RolePasswordSetting::read));
 }
 
 QString executableFolder()

@@ -1,14 +1,23 @@
 // Entry point of every test executable: Qt's offscreen platform unless the caller chose another,
-// pt_BR as the workstation locale (comma decimal separator, full-stop thousands separator), and a
-// QApplication alive for the whole run, as the host's would be.
+// the C.UTF-8 locale for the process, pt_BR as the workstation locale (comma decimal separator,
+// full-stop thousands separator), and a QApplication alive for the whole run, as the host's
+// would be.
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    // The same environment whether CTest runs the executable or someone runs it by hand; set
+    // before the application object reads it, and inherited by the tools the tests start.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("PHMAP_TEST_SOURCE_DIR", PHMAP_TEST_SOURCE_DIR);
+    // The embedded server's test databases hash their passwords at the library's minimum cost:
+    // the suite opens thousands of sessions.
+    if (qEnvironmentVariableIsEmpty("PHMAP_STANDIN_HASH_COST"))
+        qputenv("PHMAP_STANDIN_HASH_COST", "minimum");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
