@@ -1,6 +1,9 @@
 #include "session/bitmap_file.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
+#include <QScopeGuard>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,9 +27,14 @@ constexpr qsizetype FileHeaderSize = 14;
 // A logo is a few hundred pixels wide; this bound only stops a forged header from making the
 // decoder allocate gigabytes.
 constexpr std::int64_t MaxPixels = std::int64_t(1) << 26;
+// The same bound for Qt's own check of every allocation the decoder makes, in MiB (4 bytes a pixel).
+constexpr int AllocationLimitMiB = int(MaxPixels * 4 / (1024 * 1024));
 
 enum Compression : std::uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3 };
 
+// Qt's reader takes a file whose pixel offset lies outside it, or whose pixels stop short, and
+// gives a partial picture (the refusal cases of the tests show it); a logo in that state is a
+// damaged record, so these header checks stay in front of the reader.
 bool headersAreSound(const QByteArray& bytes)
 {
     const qsizetype size = bytes.size();
@@ -93,8 +101,27 @@ std::optional<QImage> readBitmapFile(const QByteArray& bytes)
 {
     if (!headersAreSound(bytes))
         return std::nullopt;
-    QImage image = QImage::fromData(bytes, "BMP");
-    if (image.isNull())
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // Only BMP, whatever the bytes look like: the company table keeps bitmap files.
+    QImageReader reader(&buffer, "BMP");
+    reader.setDecideFormatFromContent(false);
+
+    // The size as the reader sees it, from the header alone, before a pixel is decoded; a
+    // top-down file reports a negative height.
+    const QSize size = reader.size();
+    const qint64 pixels = qint64(std::abs(size.width())) * std::abs(size.height());
+    if (pixels == 0 || pixels > MaxPixels)
+        return std::nullopt;
+
+    // Qt's allocation limit is process-wide; it is set for this read only and then given back.
+    const int previousLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(AllocationLimitMiB);
+    const auto restore = qScopeGuard([previousLimit] { QImageReader::setAllocationLimit(previousLimit); });
+
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
         return std::nullopt;
     return image;
 }

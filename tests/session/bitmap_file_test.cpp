@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QtEndian>
 #include <functional>
+#include <QImageReader>
 #include <gtest/gtest.h>
 
 using namespace phmap;
@@ -43,7 +44,11 @@ void putU32(QByteArray& bytes, int at, quint32 value)
 
 TEST(BitmapFileTest, readsABitmapFile)
 {
+    // Qt's allocation limit is the whole process's: the reader gives it back as it found it.
+    QImageReader::setAllocationLimit(17);
     const auto image = readBitmapFile(bitmapFile());
+    EXPECT_EQ(QImageReader::allocationLimit(), 17);
+    QImageReader::setAllocationLimit(256);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(40, 30));
     EXPECT_EQ(image->pixel(5, 10), qRgb(200, 0, 0));
