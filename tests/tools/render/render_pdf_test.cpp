@@ -199,6 +199,39 @@ TEST_F(RenderPdf, shouldShowEveryChamberHalfCarcassAndTotalOfTheDay)
     }
 }
 
+// The file says what it is and who made it, carries its fonts as subsets, and gives its accented
+// captions back.
+TEST_F(RenderPdf, shouldNameTheReportAndTheUserAndEmbedItsFonts)
+{
+    const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+    ASSERT_EQ(render({QStringLiteral("--date"), Day.toString(Qt::ISODate), QStringLiteral("--pdf"), pdf}), 0);
+    auto tool = [&](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\n)Title: +Checagem de pH das Carcaças\\n")).match(info).hasMatch())
+        << info.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nAuthor: +ZUNTA\\n")).match(info).hasMatch()) << info.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nCreator: +phmap\\n")).match(info).hasMatch()) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("CreationDate:"))) << info.toStdString();
+
+    const QString text = pdfText(pdf);
+    for (const char* caption : {"Checagem de pH das Carcaças", "Número do Brinco", "Câmara:", "MATURAÇÃO",
+                                "Número de Meias Carcaças na Câmara:", "Identificação dos Lotes:"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption;
+
+    const QString fonts = tool(QStringLiteral("pdffonts"), {pdf});
+    for (const char* face : {"LiberationSans ", "LiberationSans-Bold,", "LiberationSans-Italic,",
+                             "LiberationSans-BoldItalic,"})
+        EXPECT_TRUE(fonts.contains(QLatin1StringView(face))) << face << " missing in\n" << fonts.toStdString();
+    for (const QString& line : fonts.split(u'\n'))
+        if (line.contains(QStringLiteral("Liberation")))
+            EXPECT_TRUE(QRegularExpression(QStringLiteral(" yes +yes ")).match(line).hasMatch()) << line.toStdString();
+}
+
 TEST_F(RenderPdf, shouldWriteOnePngPerPage)
 {
     const QString folder = dir.filePath(QStringLiteral("pages"));
