@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +25,16 @@ using phmap::standin::Session;
 
 const QString kRolePassword = QStringLiteral("FUZZROLE1");
 
+// The database lives in memory where the system offers a memory file system: statements that
+// write would otherwise wait for the disk on every input.
+QString scratchTemplate()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    return QDir(memory).exists() ? memory + QStringLiteral("/phmap-fuzz-XXXXXX") : QString();
+}
+
 struct Server {
-    QTemporaryDir dir;
+    QTemporaryDir dir = scratchTemplate().isEmpty() ? QTemporaryDir() : QTemporaryDir(scratchTemplate());
     std::unique_ptr<Session> session;
 
     void setUp()
