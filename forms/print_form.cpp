@@ -158,8 +158,13 @@ void TCF_Print_Form7::runGuarded(QObject* sender, const NotifyEvent& action)
 {
     // The control being edited must finish (its exit handler runs now) before the action reads
     // the screen's values: the focus rests on the window itself while the action runs.
-    if (QWidget* focused = focusWidget())
+    if (QWidget* focused = focusWidget()) {
         focused->clearFocus();
+        // A control that refuses to be left with what it holds (a number out of range, a date
+        // that is no date) keeps the focus and has said why: the action does not run.
+        if (focused->hasFocus())
+            throw SilentAbort();
+    }
     // Producing a report processes events, so a second click can arrive while the first action
     // runs; it is dropped, whichever of the two buttons it is for.
     if (BotaoClicado)

@@ -3,6 +3,7 @@
 #include "lookup/pesquisa_global7.h"
 #include "lookup/pesquisa_global7_report.h"
 #include "module/module_references.h"
+#include "module/qt_translations.h"
 #include "platform/base/error.h"
 #include "platform/base/format_settings.h"
 #include "session/global_library.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QList>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 #include <clocale>
 #include <memory>
@@ -26,6 +28,7 @@ namespace {
 struct State {
     bool started = false;
     std::unique_ptr<QApplication> ownApplication;
+    std::unique_ptr<QTranslator> qtTranslator; // Qt's pt_BR texts, when the module installed them
     // The lookup dialogs are top-level widgets, which cannot be children of the QApplication:
     // the application object owns them here instead.
     std::unique_ptr<TF_PesquisaGlobal7> pesquisa;
@@ -78,6 +81,7 @@ void ModuleApplication::ensureStarted()
     try {
         QApplication& app = applicationObject(s);
         s.started = true;
+        s.qtTranslator = QtTranslations::installUnlessHostTranslates();
 
         Global_Library = new TGlobal_Library(&app);
 
@@ -121,6 +125,8 @@ void ModuleApplication::finish()
 
     for (const QPointer<QWidget>& window : std::exchange(s.windows, {}))
         delete window.data();
+
+    QtTranslations::remove(std::move(s.qtTranslator));
 
     s.ownApplication.reset();
 }

@@ -3,7 +3,8 @@
 //
 // The module owns its objects through the process's QApplication: the host's when it has one,
 // otherwise one the module creates and, at LibExit, deletes again. The start routine creates the
-// application object when needed, then Global_Library, then the two lookup dialogs, and sets the
+// application object when needed, installs Qt's pt_BR translations unless the host translates
+// Qt's texts itself, then creates Global_Library, then the two lookup dialogs, and sets the
 // short date pattern "dd/mm/yyyy"; finish() (LibExit) takes them down in reverse order.
 //
 // When the start routine runs: at the first export call, not inside dlopen. Creating a
