@@ -59,6 +59,29 @@ void drawPrinter(QPainter& p, int s)
     p.drawEllipse(QRectF(s * 0.76, s * 0.44, s * 0.07, s * 0.07));       // lamp
 }
 
+void drawPdfSheet(QPainter& p, int s)
+{
+    // A sheet with a folded corner and a red band: the usual sign of a PDF file.
+    QPainterPath sheet;
+    sheet.moveTo(s * 0.2, s * 0.08);
+    sheet.lineTo(s * 0.62, s * 0.08);
+    sheet.lineTo(s * 0.8, s * 0.26);
+    sheet.lineTo(s * 0.8, s * 0.92);
+    sheet.lineTo(s * 0.2, s * 0.92);
+    sheet.closeSubpath();
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPath(sheet);
+    p.drawLine(QPointF(s * 0.62, s * 0.08), QPointF(s * 0.62, s * 0.26));
+    p.drawLine(QPointF(s * 0.62, s * 0.26), QPointF(s * 0.8, s * 0.26));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 0, 0));
+    p.drawRect(QRectF(s * 0.12, s * 0.5, s * 0.62, s * 0.26));
+    p.setBrush(Qt::white);
+    for (int i = 0; i < 3; ++i) // three white marks stand for the letters
+        p.drawRect(QRectF(s * (0.18 + i * 0.19), s * 0.56, s * 0.13, s * 0.14));
+}
+
 void drawExit(QPainter& p, int s)
 {
     p.setPen(QPen(Qt::black, 1));
@@ -83,6 +106,7 @@ QIcon ButtonPictures::icon(Picture picture, int sizePx)
     switch (picture) {
     case Picture::Exit: drawExit(p, sizePx); break;
     case Picture::Print: drawPrinter(p, sizePx); break;
+    case Picture::SavePdf: drawPdfSheet(p, sizePx); break;
     case Picture::FirstPage: drawArrow(p, sizePx, true, true); break;
     case Picture::PriorPage: drawArrow(p, sizePx, true, false); break;
     case Picture::NextPage: drawArrow(p, sizePx, false, false); break;

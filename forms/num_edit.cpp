@@ -161,6 +161,12 @@ QRect TNumEdit::textArea() const
     return area.adjusted(kLineEditTextMargin, 0, -kLineEditTextMargin, 0);
 }
 
+int TNumEdit::widthFor(const QString& text) const
+{
+    // fits() wants one pixel beyond the text's advance, for the caret.
+    return width() - textArea().width() + fontMetrics().horizontalAdvance(text) + 1;
+}
+
 bool TNumEdit::fits(const QString& candidate) const
 {
     // The field never scrolls its text sideways: what does not fit in the visible width cannot

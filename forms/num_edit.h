@@ -73,6 +73,10 @@ public:
     /// `ShowSeparator` is set, else the fixed form.
     QString paintedText() const;
 
+    /// The width the control needs for `text` to fit in it, in its font and style (the field
+    /// refuses what does not fit, since it never scrolls its text sideways).
+    int widthFor(const QString& text) const;
+
     /// Left edge, in pixels, of text `textWidth` pixels wide placed in `area` by `alignment`.
     static int textLeft(Qt::Alignment alignment, const QRect& area, int textWidth);
 

@@ -4,16 +4,27 @@
 #include "forms/event_loop_errors.h"
 #include "forms/flat_button.h"
 #include "forms/num_edit.h"
+#include "forms/number_text.h"
+#include "forms/user_settings.h"
 #include "platform/base/error.h"
 #include "platform/base/format_settings.h"
 #include "platform/report/report.h"
+#include "platform/report/report_output.h"
 #include "platform/report/viewer.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QStandardPaths>
+#include <QToolButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QHideEvent>
@@ -33,6 +44,13 @@ const QColor kNavy(0, 0, 128);
 
 // The page keys move by this many line steps when they do not turn the page.
 constexpr int kPageKeySteps = 10;
+
+// The page field as designed; it only ever grows from here (fitPageField).
+constexpr int kPageFieldLeft = 56;
+constexpr int kPageFieldWidth = 34;
+
+const QString ZoomKey = QStringLiteral("Preview/Zoom");
+const QString PdfFolderKey = QStringLiteral("Preview/PdfFolder");
 
 QFont formFont(int pointSize = 8, bool bold = false)
 {
@@ -141,6 +159,9 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     ppViewer1->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(ppViewer1, 1);
 
+    buildFindBar();
+    layout->addWidget(FindBar);
+
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(15);
@@ -152,6 +173,10 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     layout->addWidget(Panel1);
 
     buildMenu();
+
+    // The page field and the zoom list do not see the page keys themselves: the window acts on
+    // them first, wherever the focus is.
+    AdrockComboBox1->installEventFilter(this);
 
     connect(ppViewer1, &report::Viewer::pageChanged, this, &TCF_Preview7::ppViewer1PageChange);
     connect(ppViewer1, &report::Viewer::statusChanged, this, &TCF_Preview7::ppViewer1StatusChange);
@@ -170,13 +195,18 @@ void TCF_Preview7::buildToolBar()
     ToolBar1->setFixedHeight(55);
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
+    // A style sheet on the tool bar makes its children ignore their palettes' text colours: the
+    // navy of the two group titles has to be said here as well.
     ToolBar1->setStyleSheet(QStringLiteral(
-        "QToolBar#ToolBar1 { border: none; border-bottom: 1px solid palette(dark); spacing: 0px; }"));
+        "QToolBar#ToolBar1 { border: none; border-bottom: 1px solid palette(dark); spacing: 0px; }"
+        "QLabel#Label2, QLabel#Label3 { color: #000080; }"));
 
     B_Sair = makeToolButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"),
                             QStringLiteral("Fechar a janela"), ButtonPictures::Picture::Exit);
     B_Imprime = makeToolButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
                                QStringLiteral("Imprimir o relatório"), ButtonPictures::Picture::Print);
+    B_SalvaPDF = makeToolButton(ToolBar1, "B_SalvaPDF", QStringLiteral("Salva PDF"),
+                                QStringLiteral("Salvar o relatório em um arquivo PDF"), ButtonPictures::Picture::SavePdf);
     ToolButton7 = new QWidget(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
     ToolButton7->setFixedSize(8, 50);
@@ -201,14 +231,14 @@ void TCF_Preview7::buildToolBar()
     pageFont.setPixelSize(13);
     pageFont.setBold(true);
     NumEdit1->setFont(pageFont);
-    NumEdit1->setGeometry(56, 21, 34, 24);
+    NumEdit1->setGeometry(kPageFieldLeft, 21, kPageFieldWidth, 24);
     NumEdit1->setValue(1);
     SpeedButton5 = makePageButton(Panel2, "SpeedButton5", QStringLiteral("Próxima página"),
                                   ButtonPictures::Picture::NextPage, 92);
     SpeedButton6 = makePageButton(Panel2, "SpeedButton6", QStringLiteral("Última página"),
                                   ButtonPictures::Picture::LastPage, 117);
 
-    Panel3 = makeGroup(Panel4, "Panel3", QRect(157, 0, 138, 49));
+    Panel3 = makeGroup(Panel4, "Panel3", QRect(Panel2->width() + 2, 0, 138, 49));
     Label3 = makeTitle(Panel3, "Label3", QStringLiteral("Zoom"));
     AdrockComboBox1 = new QComboBox(Panel3);
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
@@ -226,11 +256,13 @@ void TCF_Preview7::buildToolBar()
 
     ToolBar1->addWidget(B_Sair);
     ToolBar1->addWidget(B_Imprime);
+    ToolBar1->addWidget(B_SalvaPDF);
     ToolBar1->addWidget(ToolButton7);
     ToolBar1->addWidget(Panel4);
 
     B_Sair->setOnClick([this](QObject* s) { B_SairClick(s); });
     B_Imprime->setOnClick([this](QObject* s) { B_ImprimeClick(s); });
+    B_SalvaPDF->setOnClick([this](QObject* s) { B_SalvaPDFClick(s); });
     SpeedButton3->setOnClick([this](QObject* s) { SpeedButton3Click(s); });
     SpeedButton4->setOnClick([this](QObject* s) { SpeedButton4Click(s); });
     SpeedButton5->setOnClick([this](QObject* s) { SpeedButton5Click(s); });
@@ -270,6 +302,28 @@ void TCF_Preview7::buildMenu()
 
     // The window's context menu: its shortcuts work whichever control has the focus.
     addActions(PopupMenu1->actions());
+
+    // Keys of today's programs, on the window but not in the designed menu.
+    auto windowAction = [this](const char* name, const QList<QKeySequence>& keys) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        return a;
+    };
+    SalvaPDF1 = windowAction("SalvaPDF1", {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    Localizar1 = windowAction("Localizar1", {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    FindNext1 = windowAction("FindNext1", {QKeySequence(Qt::Key_F3)});
+    FindPrior1 = windowAction("FindPrior1", {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
+    ZoomIn1 = windowAction("ZoomIn1", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZoomOut1 = windowAction("ZoomOut1", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    connect(SalvaPDF1, &QAction::triggered, this, [this] { B_SalvaPDF->click(); });
+    connect(Localizar1, &QAction::triggered, this, [this] { openFindBar(); });
+    connect(FindNext1, &QAction::triggered, this, [this] { findNext(true); });
+    connect(FindPrior1, &QAction::triggered, this, [this] { findNext(false); });
+    connect(ZoomIn1, &QAction::triggered, this, [this] { zoomStep(1); });
+    connect(ZoomOut1, &QAction::triggered, this, [this] { zoomStep(-1); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
@@ -305,8 +359,11 @@ void TCF_Preview7::hideEvent(QHideEvent* event)
 void TCF_Preview7::FormShow()
 {
     Executed = false;
-    const QSignalBlocker quiet(AdrockComboBox1);
-    AdrockComboBox1->setCurrentIndex(0);
+    {
+        const QSignalBlocker quiet(AdrockComboBox1);
+        AdrockComboBox1->setCurrentIndex(0);
+    }
+    restoreZoom();
 }
 
 void TCF_Preview7::NumEdit1Enter()
@@ -332,42 +389,10 @@ void TCF_Preview7::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     QScrollBar* vertical = ppViewer1->verticalScrollBar();
     QScrollBar* horizontal = ppViewer1->horizontalScrollBar();
-    // "Ctrl" means Ctrl alone: with Shift or Alt held as well, the plain key's action applies.
-    const bool ctrlAlone = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
-    // The scroll bar's maximum is its range less the visible height: the bottom of the page.
-    const int bottom = vertical->maximum();
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         NumEdit1Exit();
-        break;
-    case Qt::Key_PageUp:
-        if (vertical->value() == 0) {
-            ppViewer1->priorPage();
-            vertical->setValue(vertical->maximum());
-        } else {
-            vertical->setValue(vertical->value() - kPageKeySteps * vertical->singleStep());
-        }
-        break;
-    case Qt::Key_PageDown:
-        if (vertical->value() == bottom) {
-            ppViewer1->nextPage();
-            vertical->setValue(0);
-        } else {
-            vertical->setValue(vertical->value() + kPageKeySteps * vertical->singleStep());
-        }
-        break;
-    case Qt::Key_Home:
-        if (ctrlAlone)
-            ppViewer1->firstPage();
-        else
-            vertical->setValue(0);
-        break;
-    case Qt::Key_End:
-        if (ctrlAlone)
-            ppViewer1->lastPage();
-        else
-            vertical->setValue(vertical->maximum());
         break;
     case Qt::Key_Left:
         horizontal->setValue(horizontal->value() - horizontal->singleStep());
@@ -382,8 +407,92 @@ void TCF_Preview7::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
         vertical->setValue(vertical->value() + vertical->singleStep());
         break;
     default:
+        pageKey(key, modifiers);
         break;
     }
+}
+
+bool TCF_Preview7::pageKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    QScrollBar* vertical = ppViewer1->verticalScrollBar();
+    // "Ctrl" means Ctrl alone: with Shift or Alt held as well, the plain key's action applies.
+    const bool ctrlAlone = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    // The scroll bar's maximum is its range less the visible height: the bottom of the page.
+    const int bottom = vertical->maximum();
+    switch (key) {
+    case Qt::Key_PageUp:
+        if (vertical->value() == 0) {
+            ppViewer1->priorPage();
+            vertical->setValue(vertical->maximum());
+        } else {
+            vertical->setValue(vertical->value() - kPageKeySteps * vertical->singleStep());
+        }
+        return true;
+    case Qt::Key_PageDown:
+        if (vertical->value() == bottom) {
+            ppViewer1->nextPage();
+            vertical->setValue(0);
+        } else {
+            vertical->setValue(vertical->value() + kPageKeySteps * vertical->singleStep());
+        }
+        return true;
+    case Qt::Key_Home:
+        if (ctrlAlone)
+            ppViewer1->firstPage();
+        else
+            vertical->setValue(0);
+        return true;
+    case Qt::Key_End:
+        if (ctrlAlone)
+            ppViewer1->lastPage();
+        else
+            vertical->setValue(vertical->maximum());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TCF_Preview7::keyPressEvent(QKeyEvent* event)
+{
+    // No control has the focus (the viewer takes none) or one that ignores the key: the page
+    // keys still work. The page field and the find text acted on them already and pass them on.
+    const QWidget* focused = focusWidget();
+    const bool actedOn = focused == NumEdit1 || focused == FindText;
+    if (!actedOn && pageKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TCF_Preview7::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == AdrockComboBox1) {
+            // The closed zoom list would change the zoom on these keys; here they turn pages.
+            if (pageKey(key->key(), key->modifiers()))
+                return true;
+        } else if (watched == FindText) {
+            if (key->key() == Qt::Key_Escape) {
+                closeFindBar();
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                findNext(!(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+            // The field keeps the keys' usual effect on its caret as well, as the page field does.
+            pageKey(key->key(), key->modifiers());
+        }
+    } else if (event->type() == QEvent::ShortcutOverride && watched == FindText
+               && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Esc closes the find bar, not the window.
+        event->accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TCF_Preview7::SpeedButton3Click(QObject*) { ppViewer1->firstPage(); }
@@ -403,11 +512,71 @@ void TCF_Preview7::AdrockComboBox1Change()
         ppViewer1->setZoomPercentage(100);
     else if (item.endsWith(QLatin1Char('%')))
         ppViewer1->setZoomPercentage(item.chopped(1).toInt());
+    rememberZoom();
     NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::zoomStep(int steps)
+{
+    ppViewer1->zoomAround(ppViewer1->steppedPercentage(steps), ppViewer1->viewport()->rect().center());
+    rememberZoom();
+}
+
+// The zoom is kept as the list's wording for the two fitted settings and as a percentage
+// otherwise ("75%"), which is also an item of the list when the user chose one there.
+void TCF_Preview7::rememberZoom()
+{
+    using Zoom = report::Viewer::ZoomSetting;
+    QString value;
+    switch (ppViewer1->zoomSetting()) {
+    case Zoom::PageWidth: value = QStringLiteral("Largura da Página"); break;
+    case Zoom::WholePage: value = QStringLiteral("Página Inteira"); break;
+    case Zoom::Percentage: value = QStringLiteral("%1%").arg(ppViewer1->zoomPercentage()); break;
+    }
+    UserSettings::open()->setValue(ZoomKey, value);
+}
+
+void TCF_Preview7::restoreZoom()
+{
+    using Zoom = report::Viewer::ZoomSetting;
+    const QString value = UserSettings::open()->value(ZoomKey).toString();
+    bool ok = false;
+    const int percentage = value.endsWith(QLatin1Char('%')) ? value.chopped(1).toInt(&ok) : 0;
+    const QSignalBlocker quiet(AdrockComboBox1);
+    if (value == QStringLiteral("Página Inteira")) {
+        ppViewer1->setZoomSetting(Zoom::WholePage);
+    } else if (ok && percentage >= report::Viewer::MinZoomPercentage
+               && percentage <= report::Viewer::MaxZoomPercentage) {
+        ppViewer1->setZoomPercentage(percentage);
+    } else {
+        // Nothing kept, or nothing usable: the design's page width.
+        ppViewer1->setZoomSetting(Zoom::PageWidth);
+        AdrockComboBox1->setCurrentIndex(0);
+        return;
+    }
+    AdrockComboBox1->setCurrentIndex(AdrockComboBox1->findText(value));
+}
+
+void TCF_Preview7::fitPageField()
+{
+    const double largest = std::max(1, ppViewer1->pageCount());
+    const QString typed = NumberText::fixed(largest, 0, FormatSettings::decimalSeparator());
+    const QString shown = NumberText::grouped(largest, 0, FormatSettings::decimalSeparator(),
+                                              FormatSettings::thousandSeparator());
+    const int width = std::max({kPageFieldWidth, NumEdit1->widthFor(typed), NumEdit1->widthFor(shown)});
+    const int extra = width - kPageFieldWidth;
+    NumEdit1->setGeometry(kPageFieldLeft, NumEdit1->y(), width, NumEdit1->height());
+    SpeedButton5->move(92 + extra, SpeedButton5->y());
+    SpeedButton6->move(117 + extra, SpeedButton6->y());
+    Panel2->resize(155 + extra, Panel2->height());
+    Label2->resize(Panel2->width() - 4, Label2->height());
+    Panel3->move(Panel2->width() + 2, 0);
+    Panel4->setFixedWidth(std::max(543, Panel3->x() + Panel3->width()));
 }
 
 void TCF_Preview7::ppViewer1PageChange()
 {
+    fitPageField();
     NumEdit1->setValue(ppViewer1->absolutePageNo());
 }
 
@@ -422,5 +591,143 @@ void TCF_Preview7::Imprime1Click(QObject*) { B_Imprime->click(); }
 void TCF_Preview7::Irparapgina1Click(QObject*) { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
 void TCF_Preview7::Zoom1Click(QObject*) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
 void TCF_Preview7::Sair1Click(QObject*) { B_Sair->click(); }
+
+void TCF_Preview7::setPdfFileName(const QString& fileName)
+{
+    QString name = fileName;
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : name)
+        if (forbidden.contains(c) || c.unicode() < 32)
+            c = QLatin1Char('-');
+    m_pdfFileName = name;
+}
+
+QString TCF_Preview7::pdfFileName() const
+{
+    return m_pdfFileName.isEmpty() ? QStringLiteral("Report.pdf") : m_pdfFileName;
+}
+
+void TCF_Preview7::B_SalvaPDFClick(QObject*)
+{
+    report::Report* report = ppViewer1->report();
+    if (!report || ppViewer1->isBusy() || ppViewer1->pageCount() == 0)
+        return;
+    const auto settings = UserSettings::open();
+    QString folder = settings->value(PdfFolderKey).toString();
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QFileInfo(report::ReportOutput::defaultPrintFileName()).absolutePath();
+    QFileDialog dialog(this, QStringLiteral("Salva PDF"), folder, QStringLiteral("Documentos PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("SalvaPDFDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(QDir(folder).filePath(pdfFileName()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    report::ReportOutput::writePdf(report->document(), path, report->pageSetup().documentName);
+    settings->setValue(PdfFolderKey, QFileInfo(path).absolutePath());
+}
+
+void TCF_Preview7::buildFindBar()
+{
+    FindBar = new QFrame(this);
+    FindBar->setObjectName(QStringLiteral("FindBar"));
+    FindBar->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    auto* row = new QHBoxLayout(FindBar);
+    row->setContentsMargins(6, 2, 6, 2);
+    auto* caption = new QLabel(QStringLiteral("Localizar:"), FindBar);
+    FindText = new QLineEdit(FindBar);
+    FindText->setObjectName(QStringLiteral("FindText"));
+    FindText->setPlaceholderText(QStringLiteral("número do brinco ou outro texto"));
+    FindText->setClearButtonEnabled(true);
+    FindText->setMinimumWidth(220);
+    FindText->installEventFilter(this);
+    auto makeButton = [this](const char* name, const QString& text, const QString& hint) {
+        auto* b = new QToolButton(FindBar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus); // the focus stays in the text
+        return b;
+    };
+    FindPrior = makeButton("FindPrior", QStringLiteral("Anterior"), QStringLiteral("Ocorrência anterior (Shift+F3)"));
+    FindNext = makeButton("FindNext", QStringLiteral("Próxima"), QStringLiteral("Próxima ocorrência (Enter, F3)"));
+    FindStatus = new QLabel(FindBar);
+    FindStatus->setObjectName(QStringLiteral("FindStatus"));
+    FindClose = makeButton("FindClose", QStringLiteral("Fechar"), QStringLiteral("Fechar a busca (Esc)"));
+    row->addWidget(caption);
+    row->addWidget(FindText);
+    row->addWidget(FindPrior);
+    row->addWidget(FindNext);
+    row->addWidget(FindStatus);
+    row->addStretch(1);
+    row->addWidget(FindClose);
+    FindBar->hide();
+
+    connect(FindText, &QLineEdit::textChanged, this, [this] { search(); });
+    connect(FindPrior, &QToolButton::clicked, this, [this] { findNext(false); });
+    connect(FindNext, &QToolButton::clicked, this, [this] { findNext(true); });
+    connect(FindClose, &QToolButton::clicked, this, [this] { closeFindBar(); });
+}
+
+void TCF_Preview7::openFindBar()
+{
+    FindBar->show();
+    FindText->setFocus(Qt::ShortcutFocusReason);
+    FindText->selectAll();
+    search();
+}
+
+void TCF_Preview7::closeFindBar()
+{
+    FindBar->hide();
+    m_matches.clear();
+    m_match = -1;
+    ppViewer1->setMarks({});
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::search()
+{
+    m_matches.clear();
+    m_match = -1;
+    report::Report* report = ppViewer1->report();
+    if (report && report->hasDocument() && !ppViewer1->isBusy())
+        m_matches = report::findText(report->document(), FindText->text());
+    if (!m_matches.isEmpty())
+        m_match = 0; // the first page that holds it
+    showMatch();
+}
+
+void TCF_Preview7::findNext(bool forward)
+{
+    if (!FindBar->isVisible()) {
+        openFindBar();
+        return;
+    }
+    if (m_matches.isEmpty())
+        return;
+    const int n = int(m_matches.size());
+    m_match = forward ? (m_match + 1) % n : (m_match + n - 1) % n;
+    showMatch();
+}
+
+void TCF_Preview7::showMatch()
+{
+    QList<report::Viewer::Mark> marks;
+    for (int i = 0; i < m_matches.size(); ++i)
+        marks.append({m_matches[i].pageIndex, m_matches[i].rectUm, i == m_match});
+    if (m_match >= 0) {
+        const report::TextMatch& match = m_matches[m_match];
+        ppViewer1->gotoPage(match.pageIndex + 1);
+        ppViewer1->ensureVisibleUm(match.rectUm);
+        FindStatus->setText(QStringLiteral("%1 de %2").arg(m_match + 1).arg(m_matches.size()));
+    } else {
+        FindStatus->setText(FindText->text().trimmed().isEmpty() ? QString() : QStringLiteral("Não encontrado"));
+    }
+    ppViewer1->setMarks(marks);
+}
 
 } // namespace phmap

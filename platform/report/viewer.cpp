@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
 
 namespace phmap::report {
 
@@ -103,6 +106,105 @@ qreal Viewer::scale() const
         break;
     }
     return actual * m_zoomPercentage / 100.0;
+}
+
+int Viewer::effectivePercentage() const
+{
+    return qRound(scale() / PagePainter::scaleFor(*viewport()) * 100.0);
+}
+
+int Viewer::steppedPercentage(int steps) const
+{
+    // The steps people know from other programs: close together near actual size.
+    static constexpr std::array<int, 13> Ladder{25, 33, 50, 67, 75, 90, 100, 110, 125, 150, 175, 200, 250};
+    const int now = effectivePercentage();
+    int result = now;
+    if (steps > 0) {
+        for (int i = 0; i < steps; ++i) {
+            const auto next = std::upper_bound(Ladder.begin(), Ladder.end(), result);
+            result = next == Ladder.end() ? MaxZoomPercentage : *next;
+        }
+    } else {
+        for (int i = 0; i > steps; --i) {
+            auto below = std::lower_bound(Ladder.begin(), Ladder.end(), result);
+            result = below == Ladder.begin() ? MinZoomPercentage : *std::prev(below);
+        }
+    }
+    return qBound(MinZoomPercentage, result, MaxZoomPercentage);
+}
+
+QPoint Viewer::pageOrigin() const
+{
+    const QSize page = pagePixelSize();
+    const int x = page.width() + 2 * m_deadSpace <= viewport()->width()
+        ? (viewport()->width() - page.width()) / 2
+        : m_deadSpace - horizontalScrollBar()->value();
+    return QPoint(x, m_deadSpace - verticalScrollBar()->value());
+}
+
+void Viewer::zoomAround(int percentage, const QPoint& viewportPos)
+{
+    const qreal before = scale();
+    const QPointF pointUm = QPointF(viewportPos - pageOrigin()) / before;
+    setZoomPercentage(percentage);
+    const qreal after = scale();
+    // The same page point under the same viewport point: solve the origin for the scroll bars.
+    const QPointF wanted = QPointF(viewportPos) - pointUm * after;
+    horizontalScrollBar()->setValue(qRound(m_deadSpace - wanted.x()));
+    verticalScrollBar()->setValue(qRound(m_deadSpace - wanted.y()));
+}
+
+void Viewer::setMarks(const QList<Mark>& marks)
+{
+    m_marks = marks;
+    viewport()->update();
+}
+
+void Viewer::ensureVisibleUm(const QRect& rectUm)
+{
+    const qreal s = scale();
+    const QRect r(QPoint(qFloor(rectUm.left() * s), qFloor(rectUm.top() * s)),
+                  QPoint(qCeil((rectUm.right() + 1) * s), qCeil((rectUm.bottom() + 1) * s)));
+    const QPoint origin = pageOrigin();
+    const QRect inView = r.translated(origin);
+    const QRect view = viewport()->rect();
+    const int margin = 20;
+    QScrollBar* v = verticalScrollBar();
+    if (inView.top() < view.top() + margin || inView.bottom() > view.bottom() - margin)
+        v->setValue(v->value() + inView.center().y() - view.center().y());
+    QScrollBar* h = horizontalScrollBar();
+    if (inView.left() < view.left() || inView.right() > view.right())
+        h->setValue(h->value() + inView.center().x() - view.center().x());
+}
+
+void Viewer::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // One notch (120) is one step of the zoom ladder; touchpads send smaller parts of it.
+        m_wheelRemainder += delta;
+        const int steps = m_wheelRemainder / 120;
+        if (steps != 0) {
+            m_wheelRemainder -= steps * 120;
+            zoomAround(steppedPercentage(steps), event->position().toPoint());
+        }
+        event->accept();
+        return;
+    }
+    QScrollBar* v = verticalScrollBar();
+    if (delta < 0 && v->value() == v->maximum() && m_page < pageCount() && !isBusy()) {
+        nextPage();
+        v->setValue(0);
+        event->accept();
+        return;
+    }
+    if (delta > 0 && v->value() == 0 && m_page > 1 && !isBusy()) {
+        priorPage();
+        v->setValue(v->maximum());
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 int Viewer::pageCount() const
@@ -251,6 +353,15 @@ void Viewer::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(QPoint(x, y), page), m_pageColor);
     painter.translate(x, y);
     PagePainter(m_report->document()).paint(painter, m_page - 1, scale());
+    const qreal s = scale();
+    painter.setPen(Qt::NoPen);
+    for (const Mark& mark : std::as_const(m_marks)) {
+        if (mark.pageIndex != m_page - 1)
+            continue;
+        const QRectF r(mark.rectUm.left() * s, mark.rectUm.top() * s, mark.rectUm.width() * s, mark.rectUm.height() * s);
+        painter.setBrush(mark.current ? QColor(255, 140, 0, 110) : QColor(255, 230, 0, 110));
+        painter.drawRect(r.adjusted(-1, -1, 1, 1));
+    }
 }
 
 } // namespace phmap::report

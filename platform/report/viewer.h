@@ -14,6 +14,10 @@
 // a run that is still going on. Zoom: page width, whole page, or a percentage from 25 to 250 of the actual
 // size (other percentages are brought to the nearest bound). The report must outlive the viewer
 // or be detached with setReport(nullptr) first.
+//
+// The mouse wheel scrolls the page and goes on into the next page at its foot (and into the
+// previous one at its top); with Ctrl held it zooms in or out around the point under the mouse.
+// Marks (found texts, for instance) are painted over the pages as translucent boxes.
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QPointer>
@@ -50,6 +54,24 @@ public:
     void setZoomPercentage(int percentage);
     /// Device pixels per micrometre at the current zoom.
     qreal scale() const;
+    /// The magnification shown now as a percentage of the actual size, whatever the setting.
+    int effectivePercentage() const;
+    /// Zooms to `percentage` keeping the page point under `viewportPos` where it is.
+    void zoomAround(int percentage, const QPoint& viewportPos);
+    /// The next step of the zoom ladder above (`steps` > 0) or below the magnification shown,
+    /// kept within the viewer's bounds.
+    int steppedPercentage(int steps) const;
+
+    /// A box to mark on a page (0-based page index, micrometres); `current` is marked stronger.
+    struct Mark {
+        int pageIndex = 0;
+        QRect rectUm;
+        bool current = false;
+    };
+    void setMarks(const QList<Mark>& marks);
+    QList<Mark> marks() const { return m_marks; }
+    /// Scrolls so that a box of the page shown (micrometres) is in view.
+    void ensureVisibleUm(const QRect& rectUm);
 
     void firstPage();
     void priorPage();
@@ -76,6 +98,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void onProductionStarted();
@@ -88,6 +111,8 @@ private:
     void showPage(int pageNumber);
     void updateScrollBars();
     QSize pagePixelSize() const;
+    /// Where the page's top-left corner is in the viewport.
+    QPoint pageOrigin() const;
 
     QPointer<Report> m_report;
     QMetaObject::Connection m_started, m_added, m_finished, m_failed;
@@ -98,6 +123,8 @@ private:
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_zoomPercentage = 100;
     QString m_status;
+    QList<Mark> m_marks;
+    int m_wheelRemainder = 0; // wheel angle not yet turned into a zoom step
 };
 
 } // namespace phmap::report

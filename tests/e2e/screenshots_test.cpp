@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QPixmap>
 #include <QPrintDialog>
 
@@ -63,6 +65,25 @@ TEST_F(HostTest, picturesOfTheSelectionScreenAndThePreview)
              })
         .act(QStringLiteral("take the picture of the whole page"),
              [] { save(topLevel(QStringLiteral("CF_Preview7")), QStringLiteral("preview-whole-page")); })
+        .act(QStringLiteral("find an ear tag's digits with the find bar"),
+             [] {
+                 QWidget* preview = topLevel(QStringLiteral("CF_Preview7"));
+                 QTest::keyClick(preview->focusWidget(), Qt::Key_F, Qt::ControlModifier);
+                 QTest::keyClicks(preview->findChild<QLineEdit*>(QStringLiteral("FindText")), QStringLiteral("Lote"));
+                 QApplication::processEvents();
+                 save(preview, QStringLiteral("preview-find-bar"));
+                 QTest::keyClick(preview->findChild<QLineEdit*>(QStringLiteral("FindText")), Qt::Key_Escape);
+             })
+        .act(QStringLiteral("a four-digit page number in the page field"),
+             [] {
+                 QWidget* preview = topLevel(QStringLiteral("CF_Preview7"));
+                 auto* field = preview->findChild<QLineEdit*>(QStringLiteral("NumEdit1"));
+                 field->setFocus();
+                 field->selectAll();
+                 QTest::keyClicks(field, QStringLiteral("1000"));
+                 QApplication::processEvents();
+                 save(preview->findChild<QWidget*>(QStringLiteral("Panel2")), QStringLiteral("page-field-four-digits"));
+             })
         .act(QStringLiteral("close the preview"), [] {
             topLevel(QStringLiteral("CF_Preview7"))->findChild<QAbstractButton*>(QStringLiteral("B_Sair"))->click();
         });

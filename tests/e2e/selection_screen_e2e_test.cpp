@@ -9,15 +9,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTest>
 #include <QThread>
+#include <QTranslator>
 
 namespace {
 
@@ -43,6 +47,38 @@ QMessageBox* messageBox(const QString& objectName)
     return nullptr;
 }
 
+// While alive, answers every message box that becomes the active modal window (OK) and keeps its
+// text, as a person reading it would.
+class MessageAnswers {
+public:
+    MessageAnswers()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->accept();
+            }
+        });
+        m_timer.start(10);
+    }
+    /// Lets queued messages open and be answered.
+    void settle() { QTest::qWait(150); }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+QString focusedName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+}
+
 void click(QAbstractButton* button)
 {
     ASSERT_TRUE(button);
@@ -56,6 +92,7 @@ struct ScreenState {
     QDate date;
     QString dateText;
     bool todas = false;
+    bool conforme = false;
     bool procedencia = false;
     bool destinationListShown = true;
     bool signatures = true;
@@ -70,6 +107,7 @@ struct ScreenState {
         s.date = date->date();
         s.dateText = date->text();
         s.todas = control<QRadioButton>(screen, QStringLiteral("rgSituacaoItem2"))->isChecked();
+        s.conforme = control<QRadioButton>(screen, QStringLiteral("rgSituacaoItem0"))->isChecked();
         s.procedencia = control<QRadioButton>(screen, QStringLiteral("rdgProcedencia"))->isChecked();
         s.destinationListShown = control<QComboBox>(screen, QStringLiteral("cmbDestino"))->isVisible();
         s.signatures = control<QCheckBox>(screen, QStringLiteral("chkExibirAssinatura"))->isChecked();
@@ -343,22 +381,28 @@ TEST_F(SelectionScreenTest, aFailingShowHandlerReachesTheHostAndLeavesNoScreen)
     EXPECT_EQ(screensAlive(), 0);
 }
 
-TEST_F(SelectionScreenTest, twoModalCallsEachStartFromTheDefaults)
+// The choices of one screen are the next screen's, kept for the user, except the date, which
+// always opens on today; a remembered line that no longer exists gives way to the first line.
+TEST_F(SelectionScreenTest, aNewScreenOpensOnTheLastChoicesButOnToday)
 {
     connect();
     std::vector<ScreenState> states;
-    QString firstLine;
-    for (int call = 0; call < 2; ++call) {
+    QStringList lines;
+    auto runModal = [&](bool change) {
         UiScript script;
         script.waitFor(QStringLiteral("the screen"), [] { return topLevel(ScreenName) != nullptr; })
-            .act(QStringLiteral("change every choice, then Sair"), [&] {
+            .act(QStringLiteral("look, change every choice, then Sair"), [&] {
                 QWidget* screen = topLevel(ScreenName);
                 states.push_back(ScreenState::of(screen));
-                firstLine = control<QComboBox>(screen, QStringLiteral("DBLookupComboBoxLinha"))->itemText(0);
-                click(control<QRadioButton>(screen, QStringLiteral("rdgDestino")));
-                click(control<QRadioButton>(screen, QStringLiteral("rgSituacaoItem0")));
-                click(control<QCheckBox>(screen, QStringLiteral("chkExibirAssinatura")));
-                control<QDateEdit>(screen, QStringLiteral("cxDateEditDataAbate"))->setDate(QDate(2020, 1, 2));
+                auto* list = control<QComboBox>(screen, QStringLiteral("DBLookupComboBoxLinha"));
+                lines = {list->itemText(0), list->itemText(1)};
+                if (change) {
+                    EXPECT_TRUE(chooseInList(list, lines.at(1)));
+                    click(control<QRadioButton>(screen, QStringLiteral("rdgDestino")));
+                    click(control<QRadioButton>(screen, QStringLiteral("rgSituacaoItem0")));
+                    click(control<QCheckBox>(screen, QStringLiteral("chkExibirAssinatura")));
+                    control<QDateEdit>(screen, QStringLiteral("cxDateEditDataAbate"))->setDate(QDate(2020, 1, 2));
+                }
                 control<QAbstractButton>(screen, QStringLiteral("B_Sair"))->click();
             });
         script.start();
@@ -366,9 +410,27 @@ TEST_F(SelectionScreenTest, twoModalCallsEachStartFromTheDefaults)
         ASSERT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
         // A modal screen is gone when the call returns.
         EXPECT_EQ(screensAlive(), 0);
-    }
+    };
+    runModal(true);
+    runModal(false);
     ASSERT_EQ(states.size(), 2u);
-    expectDefaults(states[1], firstLine);
+    expectDefaults(states[0], lines.at(0));
+    const ScreenState& restored = states[1];
+    EXPECT_EQ(restored.line, lines.at(1));
+    EXPECT_EQ(restored.date, QDate::currentDate());
+    EXPECT_TRUE(restored.conforme);
+    EXPECT_FALSE(restored.procedencia);
+    EXPECT_TRUE(restored.destinationListShown);
+    EXPECT_TRUE(restored.signatures);
+
+    // The line kept is no longer there: the first line, the other choices as kept.
+    QSettings(m_dir.filePath(QStringLiteral(".config/phmap/preferences.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("TF_RMapaRegistroPHV12/ProductionLine"), 987654);
+    runModal(false);
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[2].line, lines.at(0));
+    EXPECT_TRUE(states[2].conforme);
+    EXPECT_TRUE(states[2].signatures);
 }
 
 TEST_F(SelectionScreenTest, twoModelessScreensAreOpenAtOnce)
@@ -462,6 +524,250 @@ TEST_F(HostTest, aModelessCallWithTheClockADayOffOpensTheScreen)
     DemoDatabase::pinClock(m_database, QDateTime::currentDateTime().addDays(1));
     host().exFRMapaRegistroPHV12(false);
     EXPECT_EQ(topLevels(ScreenName).size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+class KeyboardTest : public SelectionScreenTest {
+protected:
+    void SetUp() override
+    {
+        SelectionScreenTest::SetUp();
+        connect();
+        screen = openModelessScreen();
+        ASSERT_TRUE(screen);
+        screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+        date = control<QDateEdit>(screen, QStringLiteral("cxDateEditDataAbate"));
+        edit = date->findChild<QLineEdit*>();
+        ASSERT_TRUE(date && edit);
+    }
+    // Into the date field as Tab brings the user there, on today's date.
+    void enterDate()
+    {
+        date->setDate(QDate::currentDate());
+        date->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(date->hasFocus());
+    }
+    QWidget* screen = nullptr;
+    QDateEdit* date = nullptr;
+    QLineEdit* edit = nullptr;
+};
+
+TEST_F(KeyboardTest, theDateIsTypedOverFromWhereverTheCaretIs)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        QString typed, shown;
+    };
+    const Case cases[] = {
+        {"Home", [] { press(Qt::Key_Home); }, QStringLiteral("14122026"), QStringLiteral("14/12/2026")},
+        {"a click at the start", [&] { QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2)); },
+         QStringLiteral("01022027"), QStringLiteral("01/02/2027")},
+        {"Ctrl+A", [] { press(Qt::Key_A, Qt::ControlModifier); }, QStringLiteral("25122025"), QStringLiteral("25/12/2025")},
+        {"the caret on the month", [&] { edit->deselect(); edit->setCursorPosition(3); }, QStringLiteral("03"),
+         today.left(3) + QStringLiteral("03") + today.mid(5)},
+        {"the caret on a separator", [&] { edit->deselect(); edit->setCursorPosition(2); }, QStringLiteral("1"),
+         today.left(3) + QStringLiteral("1") + today.mid(4)},
+    };
+    for (const Case& c : cases) {
+        enterDate();
+        c.start();
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(date->text(), c.shown) << c.name;
+        EXPECT_EQ(date->date(), QDate::fromString(c.shown, QStringLiteral("dd/MM/yyyy"))) << c.name;
+    }
+
+    // The report is asked for the date typed.
+    enterDate();
+    press(Qt::Key_Home);
+    QTest::keyClicks(date, QStringLiteral("14122026"));
+    printFromScreen(screen);
+    EXPECT_TRUE(lastMasterBinds().value(QStringLiteral("DATA_ABATE")).toString().startsWith(QStringLiteral("2026-12-14")))
+        << lastMasterBinds().value(QStringLiteral("DATA_ABATE")).toString().toStdString();
+}
+
+TEST_F(KeyboardTest, aDateThatIsNoDateIsRefusedWithAMessageAndNoReportRuns)
+{
+    MessageAnswers answers;
+    // The message took the activation; the user is back on the screen after answering it.
+    auto settle = [&] {
+        answers.settle();
+        screen->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+    };
+    enterDate();
+    press(Qt::Key_Home);
+    QTest::keyClicks(date, QStringLiteral("31022026"));
+    EXPECT_EQ(date->text(), QStringLiteral("31/02/2026"));
+
+    // Leaving by Tab: refused, said, the focus stays.
+    press(Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts.at(0).contains(QStringLiteral("\"31/02/2026\" não é uma data válida"))) << answers.texts.at(0).toStdString();
+    EXPECT_EQ(screen->focusWidget(), date);
+    EXPECT_EQ(date->text(), QStringLiteral("31/02/2026")) << "never turned into another date";
+
+    // Asking for the report: the same, and no statement runs.
+    control<QAbstractButton>(screen, QStringLiteral("B_Visualiza"))->click();
+    settle();
+    EXPECT_EQ(answers.texts.size(), 2);
+    EXPECT_EQ(topLevel(QStringLiteral("CF_Preview7")), nullptr);
+    EXPECT_TRUE(lastMasterBinds().isEmpty());
+
+    // An incomplete date, left with Enter.
+    press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("1512"));
+    EXPECT_EQ(date->text(), QStringLiteral("15/12/    "));
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(answers.texts.size(), 3);
+    EXPECT_EQ(screen->focusWidget(), date);
+
+    // Completed, one Tab leaves the field.
+    QTest::keyClicks(date, QStringLiteral("2026"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("rdgProcedencia"));
+    EXPECT_EQ(date->date(), QDate(2026, 12, 15));
+    settle();
+    EXPECT_EQ(answers.texts.size(), 3);
+}
+
+TEST_F(KeyboardTest, tabEntersARadioGroupOnItsChoiceAndArrowsMoveWithinIt)
+{
+    enterDate();
+    press(Qt::Key_Return); // the Enter rule moves as Tab does
+    EXPECT_EQ(focusedName(), QStringLiteral("rdgProcedencia"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("rgSituacaoItem2")) << "on \"Todas\", the choice";
+    press(Qt::Key_Up);
+    EXPECT_EQ(focusedName(), QStringLiteral("rgSituacaoItem1"));
+    EXPECT_TRUE(control<QRadioButton>(screen, QStringLiteral("rgSituacaoItem1"))->isChecked());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("chkExibirAssinatura"));
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), QStringLiteral("rgSituacaoItem1"));
+
+    // Choosing "Destino" with an arrow shows its list, the next stop after the group.
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), QStringLiteral("rdgProcedencia"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(focusedName(), QStringLiteral("rdgDestino"));
+    EXPECT_TRUE(control<QComboBox>(screen, QStringLiteral("cmbDestino"))->isVisible());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("cmbDestino"));
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), QStringLiteral("rdgDestino"));
+}
+
+TEST_F(KeyboardTest, theCalendarsHojeButtonChoosesToday)
+{
+    date->setDate(QDate(2020, 1, 2));
+    auto* button = screen->findChild<QPushButton*>(QStringLiteral("todayButton"));
+    if (!button) // the calendar lives in its own drop-down window
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QStringLiteral("todayButton") && w->window() != w && w->parentWidget())
+                button = qobject_cast<QPushButton*>(w);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Hoje"));
+    // A click on the drop-down arrow opens the calendar.
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+    for (int i = 0; i < 100 && !button->isVisible(); ++i)
+        QTest::qWait(20);
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(date->date(), QDate::currentDate());
+    EXPECT_FALSE(button->isVisible()) << "the calendar closes";
+}
+
+TEST_F(SelectionScreenTest, qtsOwnDialogsSpeakPortuguese)
+{
+    connect();
+    QWidget* screen = openModelessScreen();
+    ASSERT_TRUE(screen);
+    QStringList buttons;
+    UiScript script;
+    script.waitFor(QStringLiteral("the print dialog"), [] { return openPrintDialog() != nullptr; })
+        .act(QStringLiteral("read its buttons and cancel"), [&] {
+            for (QAbstractButton* b : openPrintDialog()->findChildren<QAbstractButton*>())
+                if (b->isVisible())
+                    buttons << b->text().remove(QLatin1Char('&'));
+            openPrintDialog()->reject();
+        });
+    script.start();
+    control<QAbstractButton>(screen, QStringLiteral("B_Imprime"))->click();
+    script.waitUntilDone();
+    ASSERT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Imprimir"))) << buttons.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join(QLatin1Char('|')).toStdString();
+}
+
+// A host that gave Qt's windows a language of its own keeps it.
+class HostTranslator : public QTranslator {
+public:
+    QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
+    {
+        return QByteArray(source) == "Cancel" ? QStringLiteral("Abbrechen") : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(SelectionScreenTest, aHostsTranslationOfQtIsLeftAlone)
+{
+    HostTranslator host;
+    QCoreApplication::installTranslator(&host);
+    connect();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("Save"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    QCoreApplication::removeTranslator(&host);
+}
+
+TEST_F(SelectionScreenTest, salvaPdfOffersTheReportLineAndDateAndWritesTheReport)
+{
+    connect();
+    QWidget* screen = openModelessScreen();
+    ASSERT_TRUE(screen);
+    const QString line = control<QComboBox>(screen, QStringLiteral("DBLookupComboBoxLinha"))->currentText();
+    const QString saved = m_dir.filePath(QStringLiteral("salvo.pdf"));
+    QString offered;
+    UiScript script;
+    script
+        .waitFor(QStringLiteral("the preview with its pages"),
+                 [] {
+                     QWidget* preview = topLevel(QStringLiteral("CF_Preview7"));
+                     auto* label = preview ? preview->findChild<QLabel*>(QStringLiteral("L_Status")) : nullptr;
+                     return label && label->text().startsWith(QStringLiteral("Página "));
+                 })
+        .act(QStringLiteral("Ctrl+S"), [] { press(Qt::Key_S, Qt::ControlModifier); })
+        .waitFor(QStringLiteral("the file dialog"),
+                 [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; })
+        .act(QStringLiteral("save under another name"), [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            offered = dialog->selectedFiles().value(0);
+            // The user types the whole path into the file name field.
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(saved);
+            QMetaObject::invokeMethod(dialog, "accept");
+        })
+        .waitFor(QStringLiteral("the file"), [&] {
+            if (QMessageBox* box = messageBox(QStringLiteral("EventLoopErrorBox")))
+                ADD_FAILURE() << box->text().toStdString();
+            return QFile::exists(saved);
+        })
+        .act(QStringLiteral("close the preview"), [] {
+            topLevel(QStringLiteral("CF_Preview7"))->findChild<QAbstractButton*>(QStringLiteral("B_Sair"))->click();
+        });
+    script.start();
+    control<QAbstractButton>(screen, QStringLiteral("B_Visualiza"))->click();
+    script.waitUntilDone();
+    ASSERT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
+    EXPECT_EQ(offered, m_dir.filePath(QStringLiteral("Documents/Checagem de pH - %1 - %2.pdf")
+                                          .arg(line, QDate::currentDate().toString(Qt::ISODate))));
+    EXPECT_TRUE(joined(pdfPages(saved)).contains(QStringLiteral("Checagem de pH das Carcaças")));
 }
 
 } // namespace

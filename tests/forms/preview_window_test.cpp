@@ -5,6 +5,7 @@
 #include "forms/num_edit.h"
 #include "forms/preview_window.h"
 #include "forms/print_form.h"
+#include "forms/user_settings.h"
 #include "platform/report/data_text.h"
 #include "platform/report/memory_pipeline.h"
 #include "platform/report/report.h"
@@ -13,7 +14,11 @@
 #include "test_helpers.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,6 +65,8 @@ public:
 
 class PreviewWindow : public ::testing::Test {
 protected:
+    PreviewWindow() { UserSettings::open()->clear(); } // no zoom or folder kept from another test
+
     void open(int pages = 3)
     {
         pagesReport = std::make_unique<PagesReport>(pages);
@@ -425,4 +432,249 @@ TEST(PrintFormPreview, previewOpensAWindowAndReleasesIt)
     ASSERT_TRUE(seen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(seen.isNull());
+}
+
+namespace {
+
+// Whether a widget shows any navy (0, 0, 128) text: its rendering holds pixels that are clearly
+// dark blue, not black or grey.
+bool showsNavy(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 90 && c.blue() - c.red() > 50 && c.blue() - c.green() > 50)
+                return true;
+        }
+    return false;
+}
+
+void wheel(QWidget* viewport, QPoint at, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+} // namespace
+
+TEST_F(PreviewWindow, groupTitlesAreNavy)
+{
+    open();
+    EXPECT_TRUE(showsNavy(preview.Label2)) << "Paginação";
+    EXPECT_TRUE(showsNavy(preview.Label3)) << "Zoom";
+}
+
+// A workstation whose substitute for the designed font is wider than it: the field grows to hold
+// the document's largest page number, typed and grouped.
+TEST_F(PreviewWindow, pageFieldHoldsTheLargestPageNumberInAWideFont)
+{
+    QFont wide = preview.NumEdit1->font();
+    wide.setPixelSize(20);
+    wide.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    preview.NumEdit1->setFont(wide);
+    open(1000);
+    EXPECT_GE(preview.NumEdit1->width(), preview.NumEdit1->widthFor(QStringLiteral("1.000")));
+    // Nothing overlaps: the next buttons and the zoom group moved aside.
+    EXPECT_GE(preview.SpeedButton5->x(), preview.NumEdit1->geometry().right());
+    EXPECT_GE(preview.Panel3->x(), preview.Panel2->geometry().right());
+
+    typeInField(QStringLiteral("1000"));
+    EXPECT_EQ(fieldText(), QStringLiteral("1000"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page(), 1000);
+    test::saveScreenshot(*preview.Panel2, QStringLiteral("page_field_1000_focused"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(preview.NumEdit1->paintedText(), QStringLiteral("1.000"));
+    test::saveScreenshot(*preview.Panel2, QStringLiteral("page_field_1000_unfocused"));
+}
+
+TEST_F(PreviewWindow, wheelScrollsOnIntoTheNextPageAndBack)
+{
+    open();
+    QWidget* viewport = preview.ppViewer1->viewport();
+    const QPoint middle = viewport->rect().center();
+    wheel(viewport, middle, -120);
+    EXPECT_GT(vertical()->value(), 0);
+    EXPECT_EQ(page(), 1);
+    vertical()->setValue(vertical()->maximum());
+    wheel(viewport, middle, -120);
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(vertical()->value(), 0);
+    EXPECT_EQ(fieldText(), QStringLiteral("2"));
+    wheel(viewport, middle, 120);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(vertical()->value(), vertical()->maximum());
+}
+
+TEST_F(PreviewWindow, ctrlWheelZoomsAroundTheMouseAndCtrlPlusMinusAroundTheCentre)
+{
+    open();
+    Viewer* viewer = preview.ppViewer1;
+    QWidget* viewport = viewer->viewport();
+
+    // The page point under the mouse stays under it (at actual size the page is narrower than
+    // the viewer, so it stays centred across and the mouse sits in the middle).
+    viewer->setZoomPercentage(100);
+    vertical()->setValue(200);
+    const int before = viewer->effectivePercentage();
+    const QPoint mouse(viewport->width() / 2, viewport->height() / 3);
+    auto pageYAt = [&](QPoint p) { return (p.y() - (viewer->deadSpace() - vertical()->value())) / viewer->scale(); };
+    const qreal under = pageYAt(mouse);
+    wheel(viewport, mouse, 120, Qt::ControlModifier);
+    EXPECT_GT(viewer->effectivePercentage(), before);
+    EXPECT_NEAR(pageYAt(mouse), under, 400); // within a pixel or two
+    EXPECT_EQ(page(), 1);
+
+    const int zoomed = viewer->effectivePercentage();
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_LT(viewer->effectivePercentage(), zoomed);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(viewer->effectivePercentage(), zoomed);
+    wheel(viewport, mouse, -120, Qt::ControlModifier);
+    EXPECT_LT(viewer->effectivePercentage(), zoomed);
+}
+
+TEST_F(PreviewWindow, pageKeysTurnPagesFromTheZoomListAndTheFindBarToo)
+{
+    open();
+    preview.AdrockComboBox1->setFocus();
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(preview.AdrockComboBox1->currentIndex(), 0) << "the zoom choice stays";
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(page(), 1);
+    key(Qt::Key_End);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(page(), 2);
+
+    key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(preview.FindText->hasFocus());
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(PreviewWindow, findBarJumpsToEachMatchAndMarksThem)
+{
+    open(12);
+    key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(preview.FindBar->isVisible());
+    ASSERT_TRUE(preview.FindText->hasFocus());
+    // Pages 1, 10, 11 and 12 hold "teste 1": four matches, the first on page 1.
+    QTest::keyClicks(preview.FindText, QStringLiteral("teste 1"));
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(preview.FindStatus->text(), QStringLiteral("1 de 4"));
+    QList<Viewer::Mark> marks = preview.ppViewer1->marks();
+    ASSERT_EQ(marks.size(), 4);
+    EXPECT_TRUE(marks.front().current);
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(page(), 10);
+    key(Qt::Key_F3);
+    EXPECT_EQ(page(), 11);
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(page(), 10);
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    key(Qt::Key_F3, Qt::ShiftModifier); // round to the last
+    EXPECT_EQ(page(), 12);
+    EXPECT_EQ(preview.FindStatus->text(), QStringLiteral("4 de 4"));
+
+    QTest::keyClicks(preview.FindText, QStringLiteral("x"));
+    EXPECT_EQ(preview.FindStatus->text(), QStringLiteral("Não encontrado"));
+    EXPECT_TRUE(preview.ppViewer1->marks().isEmpty());
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(preview.FindBar->isVisible());
+    EXPECT_TRUE(preview.isVisible()) << "Esc closed the find bar, not the window";
+    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+}
+
+// Drives the file dialog of "Salva PDF": reads what it offers and answers with `fileName`.
+struct SaveDialogAnswer {
+    QString offered;
+    QString fileName;
+};
+
+void answerSaveDialog(SaveDialogAnswer& answer)
+{
+    QTimer::singleShot(50, [&answer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            answerSaveDialog(answer);
+            return;
+        }
+        answer.offered = dialog->selectedFiles().value(0);
+        // The user types the whole path into the file name field.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(answer.fileName);
+        QMetaObject::invokeMethod(dialog, "accept"); // as the Save button does
+    });
+}
+
+TEST_F(PreviewWindow, salvaPdfWritesThePagesToTheChosenFileInTheFolderUsedLast)
+{
+    open();
+    QTemporaryDir folder;
+    preview.setPdfFileName(QStringLiteral("Checagem de pH - ABATE BOVINOS - LINHA 1 - 2026-12-15.pdf"));
+    SaveDialogAnswer answer{{}, folder.filePath(QStringLiteral("saved.pdf"))};
+    answerSaveDialog(answer);
+    QTest::mouseClick(preview.B_SalvaPDF, Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(answer.offered).fileName() == QStringLiteral("Checagem de pH - ABATE BOVINOS - LINHA 1 - 2026-12-15.pdf"))
+        << answer.offered.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(answer.fileName));
+    QFile pdf(answer.fileName);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+    // Ctrl+S offers the folder used last; a name that no file may hold is made one.
+    preview.setPdfFileName(QStringLiteral("Checagem: 15/12.pdf"));
+    answer = {{}, folder.filePath(QStringLiteral("again.pdf"))};
+    answerSaveDialog(answer);
+    preview.activateWindow(); // back from the file dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(answer.offered, folder.filePath(QStringLiteral("Checagem- 15-12.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(answer.fileName));
+}
+
+TEST_F(PreviewWindow, salvaPdfSaysWhyItCouldNotWriteAndLeavesNoFile)
+{
+    open();
+    const QString target = QStringLiteral("/proc/phmap-preview-test.pdf");
+    SaveDialogAnswer answer{{}, target};
+    test::MessageBoxAnswerer answerer;
+    answerSaveDialog(answer);
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.front().contains(QStringLiteral("phmap-preview-test.pdf")))
+        << answerer.texts.front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(preview.isVisible());
+}
+
+TEST_F(PreviewWindow, theZoomChosenIsTheNextWindowsZoom)
+{
+    open();
+    preview.AdrockComboBox1->setFocus();
+    QTest::keyClick(preview.AdrockComboBox1, Qt::Key_Down); // "Página Inteira"
+    pagesReport.reset(); // (the first window is done with)
+
+    PagesReport pages(2);
+    TCF_Preview7 next;
+    next.ppViewer1->setReport(&pages.report);
+    next.show();
+    EXPECT_EQ(next.AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
+    EXPECT_EQ(next.ppViewer1->zoomSetting(), Viewer::ZoomSetting::WholePage);
+
+    // Ctrl+minus from there gives a percentage, which the next window opens with.
+    next.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&next));
+    QTest::keyClick(next.NumEdit1, Qt::Key_Minus, Qt::ControlModifier);
+    ASSERT_EQ(next.ppViewer1->zoomSetting(), Viewer::ZoomSetting::Percentage);
+    const int percentage = next.ppViewer1->zoomPercentage();
+    next.ppViewer1->setReport(nullptr);
+    TCF_Preview7 third;
+    third.show();
+    EXPECT_EQ(third.ppViewer1->zoomSetting(), Viewer::ZoomSetting::Percentage);
+    EXPECT_EQ(third.ppViewer1->zoomPercentage(), percentage);
 }

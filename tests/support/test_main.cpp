@@ -1,9 +1,12 @@
 // Entry point of every test executable: Qt's offscreen platform unless the caller chose another,
 // the C.UTF-8 locale for the process, pt_BR as the workstation locale (comma decimal separator,
 // full-stop thousands separator), and a QApplication alive for the whole run, as the host's
-// would be.
+// would be. The user's configuration folder is a temporary one, so that choices the module
+// remembers neither read nor change the real user's.
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -19,6 +22,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("PHMAP_STANDIN_HASH_COST"))
         qputenv("PHMAP_STANDIN_HASH_COST", "minimum");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

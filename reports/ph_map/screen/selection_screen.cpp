@@ -2,6 +2,8 @@
 
 #include "forms/event_loop_errors.h"
 #include "forms/flat_button.h"
+#include "forms/radio_group_focus.h"
+#include "forms/user_settings.h"
 #include "forms/preview_window.h"
 #include "platform/base/error.h"
 #include "platform/data/query.h"
@@ -15,7 +17,9 @@
 #include "ui_selection_screen.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
+#include <optional>
 
 namespace phmap {
 namespace {
@@ -37,6 +41,40 @@ double currentFloat(data::Dataset& dataset, const QString& field)
 QString currentString(data::Dataset& dataset, const QString& field)
 {
     return dataset.isActive() && !dataset.isEmpty() ? dataset.fieldByName(field).asString() : QString();
+}
+
+// What the user chose last on this screen, kept per user.
+const QString LineKey = QStringLiteral("TF_RMapaRegistroPHV12/ProductionLine");
+const QString ByDestinationKey = QStringLiteral("TF_RMapaRegistroPHV12/StatusByDestination");
+const QString DestinationKey = QStringLiteral("TF_RMapaRegistroPHV12/Destination");
+const QString SituationKey = QStringLiteral("TF_RMapaRegistroPHV12/Situation");
+const QString SignaturesKey = QStringLiteral("TF_RMapaRegistroPHV12/Signatures");
+
+std::optional<bool> readBool(const QSettings& settings, const QString& key)
+{
+    const QString text = settings.value(key).toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<double> readNumber(const QSettings& settings, const QString& key)
+{
+    bool ok = false;
+    const double value = settings.value(key).toString().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// Shows the remembered key when the list still holds it; otherwise the list keeps `fallback`.
+void restoreKey(LookupComboBox* list, std::optional<double> remembered, double fallback)
+{
+    if (!remembered || *remembered == fallback)
+        return;
+    list->setKeyValue(*remembered);
+    if (list->keyValue() != *remembered || list->currentIndex() < 0)
+        list->setKeyValue(fallback);
 }
 
 } // namespace
@@ -73,6 +111,10 @@ TF_RMapaRegistroPHV12::TF_RMapaRegistroPHV12(data::Connection* connection, QWidg
     rgSituacao->setPalette(black);
 
     cmbDestino->hide();
+
+    // Each radio group is one stop of the tab order, entered on its chosen button.
+    RadioGroupFocus::install({rdgProcedencia, rdgDestino});
+    RadioGroupFocus::install(rgSituacaoItems->buttons());
 
     // The two captions are right-aligned labels that size themselves to their text: on a
     // workstation whose font is wider than the form was drawn with, they grow to the left and
@@ -125,6 +167,8 @@ void TF_RMapaRegistroPHV12::setVisible(bool visible)
         if (!m_formShowDone)
             FormShow(this);
         m_formShowDone = false;
+    } else if (!visible && isVisible()) {
+        rememberChoices();
     }
     TCF_Print_Form7::setVisible(visible);
 }
@@ -145,11 +189,51 @@ void TF_RMapaRegistroPHV12::FormShow(QObject* /*sender*/)
 
     rgSituacaoItems->button(2)->setChecked(true);
 
+    // The user's last choices take the place of the defaults where they are still valid; the
+    // date always opens on today.
+    const auto settings = UserSettings::open();
+    restoreKey(DBLookupComboBoxLinha, readNumber(*settings, LineKey),
+               currentFloat(lines, QStringLiteral("ID_LINHA_PRODUCAO")));
+    const std::optional<double> situation = readNumber(*settings, SituationKey);
+    if (situation && (*situation == 0 || *situation == 1 || *situation == 2))
+        rgSituacaoItems->button(int(*situation))->setChecked(true);
+
     readEmissionDateSetting();
 
     m_datasets->openDestinations();
     data::ClientDataset& destinations = m_datasets->cdsDestino();
-    cmbDestino->setKeyValue(currentFloat(destinations, QStringLiteral("ID_DESTINO_ABATE")));
+    const double firstDestination = currentFloat(destinations, QStringLiteral("ID_DESTINO_ABATE"));
+    cmbDestino->setKeyValue(firstDestination);
+    restoreKey(cmbDestino, readNumber(*settings, DestinationKey), firstDestination);
+    if (const std::optional<bool> byDestination = readBool(*settings, ByDestinationKey)) {
+        (*byDestination ? rdgDestino : rdgProcedencia)->setChecked(true);
+        showDestinationList();
+    }
+    if (const std::optional<bool> signatures = readBool(*settings, SignaturesKey))
+        chkExibirAssinatura->setChecked(*signatures);
+}
+
+void TF_RMapaRegistroPHV12::rememberChoices() const
+{
+    const auto settings = UserSettings::open();
+    if (DBLookupComboBoxLinha->currentIndex() >= 0)
+        settings->setValue(LineKey, DBLookupComboBoxLinha->keyValue());
+    settings->setValue(ByDestinationKey, rdgDestino->isChecked());
+    if (cmbDestino->currentIndex() >= 0)
+        settings->setValue(DestinationKey, cmbDestino->keyValue());
+    if (situationIndex() >= 0)
+        settings->setValue(SituationKey, situationIndex());
+    settings->setValue(SignaturesKey, chkExibirAssinatura->isChecked());
+}
+
+QString TF_RMapaRegistroPHV12::pdfFileName() const
+{
+    QStringList parts{QStringLiteral("Checagem de pH")};
+    if (!DBLookupComboBoxLinha->currentText().isEmpty())
+        parts << DBLookupComboBoxLinha->currentText();
+    if (!cxDateEditDataAbate->isEmpty())
+        parts << cxDateEditDataAbate->selectedDate().toString(Qt::ISODate);
+    return parts.join(QStringLiteral(" - ")) + QStringLiteral(".pdf");
 }
 
 void TF_RMapaRegistroPHV12::readEmissionDateSetting()
@@ -180,6 +264,8 @@ void TF_RMapaRegistroPHV12::rdgDestinoClick(QObject* /*sender*/)
 
 QDate TF_RMapaRegistroPHV12::slaughterDate() const
 {
+    if (!cxDateEditDataAbate->hasValidText())
+        throw Error(cxDateEditDataAbate->invalidTextMessage());
     if (cxDateEditDataAbate->isEmpty())
         return QDate(1899, 12, 30).addDays(qint64(EmptyDateValue));
     return cxDateEditDataAbate->selectedDate();
@@ -188,6 +274,7 @@ QDate TF_RMapaRegistroPHV12::slaughterDate() const
 void TF_RMapaRegistroPHV12::B_VisualizaClick(QObject* sender)
 {
     TCF_Print_Form7::B_VisualizaClick(sender);
+    rememberChoices();
 
     m_report->setSignaturesVisible(chkExibirAssinatura->isChecked());
 
@@ -203,6 +290,7 @@ void TF_RMapaRegistroPHV12::B_VisualizaClick(QObject* sender)
     if (sender == B_Visualiza) {
         ppRelatorio.setDeviceType(report::Report::ScreenDevice);
         auto* preview = new TCF_Preview7(this);
+        preview->setPdfFileName(pdfFileName());
         CF_Preview7 = preview;
         // Released on every path, also when Execute fails; deleteLater lets the messages already
         // queued for the window be handled first.

@@ -12,7 +12,9 @@
 // time the window goes from hidden to shown, before Qt shows it, so that a database error leaves
 // the window hidden and reaches whoever showed it (ShowScreen passes it on to the host); the
 // module runs it ahead with prepareToShow(). From then on each "&Visualiza" or "&Imprime" binds
-// the current choices anew. The two list datasets stay open for the life of the screen.
+// the current choices anew. The two list datasets stay open for the life of the screen. The
+// choices are remembered for the user when a report runs and when the screen closes; FormShow
+// restores those still valid over its defaults (the date always opens on today).
 //
 // Statements run on the connection given at creation (the main connection of Global_Library by
 // default), which must outlive the screen. Owned by whoever creates it: the module destroys a
@@ -96,6 +98,11 @@ public:
 
 private:
     void readEmissionDateSetting();
+    /// Keeps the line, "Status Apurado Conforme", the destination, "Situação" and "Exibir
+    /// Assinaturas" for the user (UserSettings); FormShow restores them.
+    void rememberChoices() const;
+    /// "Checagem de pH - <line> - <slaughter date, yyyy-mm-dd>.pdf": what "Salva PDF" offers.
+    QString pdfFileName() const;
     void showDestinationList();
     /// The slaughter date to bind: the field's date, or the date whose day number is
     /// EmptyDateValue when the field is empty.
