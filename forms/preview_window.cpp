@@ -582,6 +582,8 @@ void TCF_Preview7::ppViewer1PageChange()
 
 void TCF_Preview7::ppViewer1StatusChange()
 {
+    fitPageField(); // the status changes when the page count is known
+
     L_Status->setText(ppViewer1->status());
 }
 
@@ -694,6 +696,8 @@ void TCF_Preview7::search()
     m_matches.clear();
     m_match = -1;
     report::Report* report = ppViewer1->report();
+    if (report && report->isProducing() && !FindText->text().trimmed().isEmpty())
+        report->finishProduction(); // the search covers every page, so all of them are needed now
     if (report && report->hasDocument() && !ppViewer1->isBusy())
         m_matches = report::findText(report->document(), FindText->text());
     if (!m_matches.isEmpty())

@@ -192,11 +192,14 @@ void Viewer::wheelEvent(QWheelEvent* event)
         return;
     }
     QScrollBar* v = verticalScrollBar();
-    if (delta < 0 && v->value() == v->maximum() && m_page < pageCount() && !isBusy()) {
-        nextPage();
-        v->setValue(0);
-        event->accept();
-        return;
+    if (delta < 0 && v->value() == v->maximum() && m_page > 0 && !isBusy()) {
+        const int before = m_page;
+        nextPage(); // lays out the next page first while the rest are still being laid out
+        if (m_page != before) {
+            v->setValue(0);
+            event->accept();
+            return;
+        }
     }
     if (delta > 0 && v->value() == 0 && m_page > 1 && !isBusy()) {
         priorPage();

@@ -475,6 +475,9 @@ TEST_F(PreviewWindow, pageFieldHoldsTheLargestPageNumberInAWideFont)
     wide.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     preview.NumEdit1->setFont(wide);
     open(1000);
+    // The first page shows before the rest are laid out; the count is known at the end.
+    for (int i = 0; i < 500 && preview.ppViewer1->report()->isProducing(); ++i)
+        QTest::qWait(10);
     EXPECT_GE(preview.NumEdit1->width(), preview.NumEdit1->widthFor(QStringLiteral("1.000")));
     // Nothing overlaps: the next buttons and the zoom group moved aside.
     EXPECT_GE(preview.SpeedButton5->x(), preview.NumEdit1->geometry().right());
