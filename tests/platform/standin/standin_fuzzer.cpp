@@ -58,6 +58,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Database::addUser(path, QStringLiteral("zunta"), QStringLiteral("Fuzz1"), {1});
     server->session = Session::open(path, QStringLiteral("ZUNTA"), QStringLiteral("Fuzz1"));
     server->setUp();
+    // libFuzzer ends a timed run through exit(): closing the session and removing the scratch
+    // folder there keeps repeated runs from filling /dev/shm.
+    std::atexit([] {
+        delete server;
+        server = nullptr;
+    });
     return 0;
 }
 
