@@ -26,6 +26,11 @@ Viewer::~Viewer()
 {
     // Nobody is left to show the pages still being laid out; and nothing may reach this viewer,
     // or the window around it, while they are dropped.
+    detachFromRun();
+}
+
+void Viewer::detachFromRun()
+{
     disconnect(m_started);
     disconnect(m_added);
     disconnect(m_finished);
@@ -38,12 +43,7 @@ void Viewer::setReport(Report* report)
 {
     if (m_report == report)
         return;
-    disconnect(m_started);
-    disconnect(m_added);
-    disconnect(m_finished);
-    disconnect(m_failed);
-    if (m_report)
-        m_report->cancelProduction();
+    detachFromRun();
     m_report = report;
     m_page = 0;
     if (report) {

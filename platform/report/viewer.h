@@ -101,6 +101,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    /// Stops listening to the report's run and drops the pages it has not laid out yet.
+    void detachFromRun();
     void onProductionStarted();
     void onPagesAdded();
     void onProductionFinished();

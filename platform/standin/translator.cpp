@@ -14,6 +14,17 @@ namespace {
 
 using Kind = SqlType::Kind;
 
+// The type of a value chosen among several (COALESCE, CASE, DECODE): their common kind, as wide as
+// the widest text among them; a number loses any precision one branch had.
+SqlType resultType(const SqlType& common, int textSize)
+{
+    if (common.kind == Kind::Text)
+        return SqlType::text(textSize);
+    if (common.kind == Kind::Number)
+        return SqlType::number();
+    return common;
+}
+
 struct RoutineInfo {
     const char* sqlName;
     int arguments;
@@ -845,10 +856,7 @@ Translator::Expr Translator::firstNonNull(const Node& node, const Scope& scope)
     }
     if (args.size() == 1)
         args << QStringLiteral("NULL");
-    if (type.kind == Kind::Text)
-        type = SqlType::text(size);
-    else if (type.kind == Kind::Number)
-        type = SqlType::number();
+    type = resultType(type, size);
     return {foldedCall(QStringLiteral("coalesce"), args, false), type};
 }
 
@@ -978,10 +986,7 @@ Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
                                 : QStringLiteral(" ELSE ") + r.sql;
     }
     sql += QStringLiteral(" END");
-    if (type.kind == Kind::Text)
-        type = SqlType::text(size);
-    else if (type.kind == Kind::Number)
-        type = SqlType::number();
+    type = resultType(type, size);
     return {sql, type};
 }
 
@@ -1218,10 +1223,7 @@ Translator::Expr Translator::decode(const Node& node, const Scope& scope)
                                    : QStringLiteral(" ELSE ") + converted.sql;
     }
     sql += QStringLiteral(" END");
-    if (type.kind == Kind::Text)
-        type = SqlType::text(size);
-    else if (type.kind == Kind::Number)
-        type = SqlType::number();
+    type = resultType(type, size);
     return {sql, type};
 }
 
