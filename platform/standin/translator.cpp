@@ -918,7 +918,7 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
 // Each kind of expression is translated in a function of its own: expr() recurses once per
 // level of the statement, so its frame stays small.
 
-Translator::Expr Translator::literalExpr(const Node& node, const Scope& scope)
+Translator::Expr Translator::literalExpr(const Node& node, const Scope& /*scope*/)
 {
     if (node.text.isEmpty())
         return {QStringLiteral("NULL"), SqlType::text(0)};  // the empty string is NULL
@@ -930,7 +930,7 @@ Translator::Expr Translator::literalExpr(const Node& node, const Scope& scope)
     return {u'\'' + QString(node.text).replace(u'\'', QStringLiteral("''")) + u'\'', SqlType::text(int(node.text.size())), &node};
 }
 
-Translator::Expr Translator::bindExpr(const Node& node, const Scope& scope)
+Translator::Expr Translator::bindExpr(const Node& node, const Scope& /*scope*/)
 {
     switch (m_bindKinds.value(node.text, Kind::Unknown)) {
     case Kind::Number:
