@@ -23,15 +23,22 @@ struct Limits {
     std::size_t memory;
 };
 
-// The interactive limits (64 MiB, two passes) cost a tenth of a second or more per logon. The
-// test suite opens thousands of sessions on databases that exist for one test, so it asks for the
-// library's minimum with PHMAP_STANDIN_HASH_COST=minimum; any other value, or none, is the real
-// cost. A hash keeps its limits inside it, so a database made either way opens in either.
+// Argon2id at 19 MiB and two passes, the smallest setting the usual password-storage guidance
+// (OWASP's) accepts for Argon2id. libsodium's "interactive" limits (64 MiB) were tried first:
+// verifying one logon then took about 160 ms of processor time and 64 MiB of memory, more than the
+// whole report costs otherwise, and it made the memory peak of every phmap-render run; at 19 MiB
+// the logon costs about a quarter of that and stays under the report's own peak.
+// The test suite opens thousands of sessions on databases that exist for one test, so it asks for
+// the library's minimum with PHMAP_STANDIN_HASH_COST=minimum; any other value, or none, is the
+// real cost. A hash keeps its limits inside it, so a database made either way opens in either.
+constexpr unsigned long long kOperations = 2;
+constexpr std::size_t kMemory = std::size_t(19) * 1024 * 1024;
+
 Limits limits()
 {
     if (qEnvironmentVariable("PHMAP_STANDIN_HASH_COST") == QLatin1String("minimum"))
         return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
-    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+    return {kOperations, kMemory};
 }
 
 bool isArgon2(const StoredHash& stored)

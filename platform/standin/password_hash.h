@@ -1,7 +1,7 @@
 #pragma once
 // Password hashes of the server's users and role. Only hashes are stored, never a password.
 //
-// New hashes are libsodium's crypto_pwhash strings: Argon2id at the library's interactive limits
+// New hashes are libsodium's crypto_pwhash strings: Argon2id at 19 MiB and two passes
 // (the test suite asks for less, see password_hash.cpp), the algorithm, its limits and a random
 // salt written inside the string itself. Databases made
 // before carry PBKDF2-HMAC-SHA-256 keys (a salt, an iteration count and a 32-byte key in separate

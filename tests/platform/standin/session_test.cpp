@@ -210,15 +210,15 @@ TEST_F(SessionTest, olderPasswordHashesStillLogOnAndAreReplacedAtTheFirstRightPa
     const QByteArray suiteCost = qgetenv("PHMAP_STANDIN_HASH_COST");
     qunsetenv("PHMAP_STANDIN_HASH_COST");
     const auto restoreCost = qScopeGuard([&] { qputenv("PHMAP_STANDIN_HASH_COST", suiteCost); });
-    const QString interactive = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$");
+    const QString realCost = QStringLiteral("$argon2id$v=19$m=19456,t=2,p=1$");
 
     EXPECT_EQ(logonError(m_path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo2")), 1017);
     EXPECT_FALSE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).startsWith(u"$argon2id$")) << "rehashed on a wrong password";
 
     m_session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
-    EXPECT_TRUE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).startsWith(interactive));
+    EXPECT_TRUE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).startsWith(realCost));
     EXPECT_TRUE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).endsWith(u"/0"));
-    EXPECT_TRUE(storedHash("STANDIN$ROLE", QStringLiteral("ZUNTA_USER")).startsWith(interactive));
+    EXPECT_TRUE(storedHash("STANDIN$ROLE", QStringLiteral("ZUNTA_USER")).startsWith(realCost));
 
     // The new hashes take the same passwords and no other.
     m_session.reset();
