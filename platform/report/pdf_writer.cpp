@@ -262,6 +262,14 @@ void Writer::writeInfo()
     check("informações do documento");
 }
 
+// Black, white and the greys of the layout go out as one grey level ("0 g" rather than
+// "0 0 0 rg"): the same colour on paper and screen, a third of the bytes, and a cheaper call into
+// libharu, which a page of framed cells makes twice per cell.
+bool isGrey(QRgb c)
+{
+    return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
+}
+
 void Writer::writePage(int pageIndex)
 {
     const QSize sizeUm = m_document.pageSizeUm();
@@ -271,8 +279,11 @@ void Writer::writePage(int pageIndex)
     HPDF_Page_SetHeight(page, HPDF_REAL(pageHeightPt));
     check("página");
 
-    auto px = [](double um) { return HPDF_REAL(um * kPointsPerUm); };
-    auto py = [&](double um) { return HPDF_REAL(pageHeightPt - um * kPointsPerUm); };
+    // Positions go out to a hundredth of a point (3.5 µm), far finer than paper or screen show;
+    // libharu would write five decimals, and every digit is content to format and compress.
+    auto rounded = [](double pt) { return HPDF_REAL(std::round(pt * 100.0) / 100.0); };
+    auto px = [&](double um) { return rounded(um * kPointsPerUm); };
+    auto py = [&](double um) { return rounded(pageHeightPt - um * kPointsPerUm); };
     // Colours and line width go out only when they change: a page repeats the same few.
     std::optional<QRgb> fill, stroke;
     std::optional<int> lineWidth;
@@ -282,13 +293,19 @@ void Writer::writePage(int pageIndex)
     auto useFill = [&](QRgb c) {
         if (fill != c) {
             fill = c;
-            HPDF_Page_SetRGBFill(page, qRed(c) / 255.0f, qGreen(c) / 255.0f, qBlue(c) / 255.0f);
+            if (isGrey(c))
+                HPDF_Page_SetGrayFill(page, qRed(c) / 255.0f);
+            else
+                HPDF_Page_SetRGBFill(page, qRed(c) / 255.0f, qGreen(c) / 255.0f, qBlue(c) / 255.0f);
         }
     };
     auto useStroke = [&](QRgb c, int widthUm) {
         if (stroke != c) {
             stroke = c;
-            HPDF_Page_SetRGBStroke(page, qRed(c) / 255.0f, qGreen(c) / 255.0f, qBlue(c) / 255.0f);
+            if (isGrey(c))
+                HPDF_Page_SetGrayStroke(page, qRed(c) / 255.0f);
+            else
+                HPDF_Page_SetRGBStroke(page, qRed(c) / 255.0f, qGreen(c) / 255.0f, qBlue(c) / 255.0f);
         }
         if (lineWidth != widthUm) {
             lineWidth = widthUm;
