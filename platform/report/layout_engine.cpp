@@ -209,7 +209,10 @@ void LayoutEngine::startPage()
     const bool wasBreaking = m_breaking;
     m_breaking = true;
     const PageSetup& setup = m_report.pageSetup();
-    m_doc.addPage();
+    // A page holds about as many items as the one before: reserving that many spares the copies
+    // of a vector of a few thousand cells growing step by step.
+    const std::size_t previous = m_doc.isEmpty() ? 0 : m_doc.page(m_doc.pageCount() - 1).items.size();
+    m_doc.addPage().items.reserve(previous);
     ++m_page;
     m_y = setup.topMarginUm;
     const Band& footer = m_report.m_pageFooter;

@@ -108,6 +108,7 @@ std::pair<QByteArray, int> fontFileFor(const QFont& font)
 // first time a text needs them.
 struct PdfFont {
     QFontMetricsF metrics;
+    VerticalMetrics vertical;
     double sizePt = 0;
     QByteArray file;
     int fileIndex = 0;
@@ -117,7 +118,7 @@ struct PdfFont {
     // of its characters', and asking Qt for every cell's width would cost more than writing it.
     std::array<qreal, 256> advances;
 
-    explicit PdfFont(const QFont& font) : metrics(micrometreFont(font))
+    explicit PdfFont(const QFont& font) : metrics(micrometreFont(font)), vertical(metrics)
     {
         sizePt = micrometreFont(font).pixelSize() * kPointsPerUm;
         advances.fill(-1);
@@ -352,7 +353,7 @@ void Writer::writePage(int pageIndex)
             if (unicode)
                 m_bytes = item.text.toUtf8();
             const bool measured = item.alignment & (Qt::AlignRight | Qt::AlignHCenter);
-            const QPointF origin = textOrigin(item, font.metrics, measured ? font.width(item.text) : 0);
+            const QPointF origin = textOrigin(item, font.vertical, measured ? font.width(item.text) : 0);
             HPDF_Font f = haruFont(font, unicode);
             // A text cut at its clip gets a graphics state of its own; restoring it brings back
             // the colour and font set before, so the remembered ones are put back as well.

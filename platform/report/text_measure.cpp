@@ -6,10 +6,10 @@
 
 namespace phmap::report {
 
-QRectF textExtentUm(const PageItem& item, const QFontMetricsF& fm, qreal advanceUm)
+QRectF textExtentUm(const PageItem& item, const VerticalMetrics& fm, qreal advanceUm)
 {
     const QPointF origin = textOrigin(item, fm, advanceUm);
-    return QRectF(origin.x(), origin.y() - fm.ascent(), advanceUm, fm.height());
+    return QRectF(origin.x(), origin.y() - fm.ascent, advanceUm, fm.height);
 }
 
 TextMeasure::TextMeasure(const Document& document) : m_document(document) {}
@@ -24,6 +24,7 @@ TextMeasure::Font& TextMeasure::font(int fontIndex)
     if (!slot) {
         slot = std::make_unique<Font>();
         slot->metrics = std::make_unique<QFontMetricsF>(micrometreFont(m_document.font(fontIndex)));
+        slot->vertical = VerticalMetrics(*slot->metrics);
         slot->latin1.fill(-1);
     }
     return *slot;
@@ -53,7 +54,8 @@ QRectF TextMeasure::extentUm(const PageItem& item)
 {
     if (item.kind != ItemKind::Text || item.fontIndex < 0 || item.text.isEmpty())
         return {};
-    return textExtentUm(item, metrics(item.fontIndex), advanceUm(item.fontIndex, item.text));
+    const qreal advance = advanceUm(item.fontIndex, item.text);
+    return textExtentUm(item, font(item.fontIndex).vertical, advance);
 }
 
 QRectF TextMeasure::shownUm(const PageItem& item)

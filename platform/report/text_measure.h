@@ -9,6 +9,7 @@
 // them. Texts with other characters are shaped by QFontMetricsF. One per layout run; it refers to
 // the document's font table by index, so it must not outlive the document.
 #include "platform/report/page_item.h"
+#include "platform/report/text_placement.h"
 
 #include <QFontMetricsF>
 #include <QRectF>
@@ -23,7 +24,7 @@ class Document;
 /// The rectangle a single-line text of `advanceUm` width takes when painted as `item` says:
 /// placed in the item's box by its alignment, as high as the font. `fm` is the metrics of the
 /// item's font at one pixel per micrometre.
-QRectF textExtentUm(const PageItem& item, const QFontMetricsF& fm, qreal advanceUm);
+QRectF textExtentUm(const PageItem& item, const VerticalMetrics& fm, qreal advanceUm);
 
 class TextMeasure {
 public:
@@ -41,6 +42,7 @@ public:
 private:
     struct Font {
         std::unique_ptr<QFontMetricsF> metrics;
+        VerticalMetrics vertical;
         std::array<qreal, 256> latin1{}; // advances, < 0 until measured
     };
     Font& font(int fontIndex);

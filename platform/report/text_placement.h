@@ -9,8 +9,19 @@
 
 namespace phmap::report {
 
+/// The vertical metrics textOrigin needs, taken once per font: asking QFontMetricsF for them looks
+/// the font engine up again on every call, once per text cell of a report.
+struct VerticalMetrics {
+    qreal ascent = 0;
+    qreal descent = 0;
+    qreal height = 0;
+
+    VerticalMetrics() = default;
+    VerticalMetrics(const QFontMetricsF& fm) : ascent(fm.ascent()), descent(fm.descent()), height(fm.height()) {}
+};
+
 /// `width` is the text's advance in the same font (the caller may have it cached).
-inline QPointF textOrigin(const PageItem& item, const QFontMetricsF& fm, qreal width)
+inline QPointF textOrigin(const PageItem& item, const VerticalMetrics& fm, qreal width)
 {
     const QRectF r(item.rectUm);
     const Qt::Alignment a(item.alignment);
@@ -19,11 +30,11 @@ inline QPointF textOrigin(const PageItem& item, const QFontMetricsF& fm, qreal w
         x = r.right() - width;
     else if (a & Qt::AlignHCenter)
         x = r.left() + (r.width() - width) / 2;
-    qreal baseline = r.top() + fm.ascent();
+    qreal baseline = r.top() + fm.ascent;
     if (a & Qt::AlignBottom)
-        baseline = r.bottom() - fm.descent();
+        baseline = r.bottom() - fm.descent;
     else if (a & Qt::AlignVCenter)
-        baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
+        baseline = r.top() + (r.height() - fm.height) / 2 + fm.ascent;
     return {x, baseline};
 }
 
