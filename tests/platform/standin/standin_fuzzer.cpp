@@ -52,6 +52,10 @@ Server* server = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
+    // Inputs that name a role or a block set the session up again, which verifies the role's
+    // password: at the real hashing cost (tens of megabytes under the sanitizers) that alone held
+    // the fuzzer to a few dozen inputs a second. The hash cost is not what is fuzzed here.
+    qputenv("PHMAP_STANDIN_HASH_COST", "minimum");
     server = new Server;
     const QString path = server->dir.filePath(QStringLiteral("fuzz.db"));
     Database::create(path, kRolePassword);
