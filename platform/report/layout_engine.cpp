@@ -1,5 +1,7 @@
 #include "platform/report/layout_engine.h"
 
+#include <QScopeGuard>
+
 #include "platform/report/band.h"
 #include "platform/report/child_report.h"
 #include "platform/report/data_calc.h"
@@ -12,6 +14,7 @@
 #include "platform/report/text_measure.h"
 
 #include <algorithm>
+#include <QScopeGuard>
 #include <QtMath>
 #include <climits>
 #include <tuple>
@@ -234,6 +237,9 @@ void LayoutEngine::startPage()
 
 void LayoutEngine::finishPage()
 {
+    // A finished page keeps what it holds and no spare room: a vector grown item by item holds up
+    // to twice its items, which on a day of hundreds of pages is most of the process's memory.
+    const auto trim = qScopeGuard([this] { m_doc.page(m_page).items.shrink_to_fit(); });
     Band& footer = m_report.m_pageFooter;
     footer.fireBeforePrint();
     if (!footer.isVisible())

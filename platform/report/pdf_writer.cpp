@@ -146,7 +146,10 @@ public:
     {
     }
 
-    QByteArray run(int fromPage, int toPage, const std::function<bool(int, int)>& progress, bool& completed);
+    /// Lays the pages out in libharu and hands the finished PDF to `sink` a block at a time; false
+    /// when `progress` asked to stop.
+    bool run(int fromPage, int toPage, const std::function<bool(int, int)>& progress,
+             const std::function<void(const char*, qsizetype)>& sink);
 
 private:
     void check(const char* what);
@@ -390,9 +393,9 @@ void Writer::writePage(int pageIndex)
     check("página");
 }
 
-QByteArray Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& progress, bool& completed)
+bool Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& progress,
+                 const std::function<void(const char*, qsizetype)>& sink)
 {
-    completed = false;
     m_pdf.doc = HPDF_New(onHaruError, &m_errors);
     if (!m_pdf.doc)
         throw IoError(QStringLiteral("Não foi possível gerar o PDF: memória insuficiente"));
@@ -409,22 +412,27 @@ QByteArray Writer::run(int fromPage, int toPage, const std::function<bool(int, i
     for (int page = fromPage; page <= toPage; ++page) {
         writePage(page - 1);
         if (progress && !progress(page - fromPage + 1, total))
-            return {};
+            return false;
     }
     HPDF_SaveToStream(m_pdf.doc);
     check("gravação");
-    QByteArray out;
-    out.resize(qsizetype(HPDF_GetStreamSize(m_pdf.doc)));
-    HPDF_UINT32 size = HPDF_UINT32(out.size());
+    // The finished PDF leaves libharu's memory a block at a time: a day of hundreds of pages would
+    // otherwise be held twice at the moment it is written.
     HPDF_ResetStream(m_pdf.doc);
-    HPDF_ReadFromStream(m_pdf.doc, reinterpret_cast<HPDF_BYTE*>(out.data()), &size);
-    // Reading to the end of the stream reports that end as an error; the bytes are all there.
-    if (m_errors.code == HPDF_STREAM_EOF)
-        m_errors = {};
-    check("gravação");
-    out.resize(size);
-    completed = true;
-    return out;
+    std::vector<HPDF_BYTE> block(std::size_t(1) << 16);
+    for (;;) {
+        HPDF_UINT32 size = HPDF_UINT32(block.size());
+        const HPDF_STATUS status = HPDF_ReadFromStream(m_pdf.doc, block.data(), &size);
+        // Reading to the end of the stream reports that end as an error; the bytes are all there.
+        const bool end = status == HPDF_STREAM_EOF || m_errors.code == HPDF_STREAM_EOF;
+        if (m_errors.code == HPDF_STREAM_EOF)
+            m_errors = {};
+        check("gravação");
+        if (size > 0)
+            sink(reinterpret_cast<const char*>(block.data()), qsizetype(size));
+        if (end)
+            return true;
+    }
 }
 
 } // namespace
@@ -437,18 +445,17 @@ bool PdfWriter::write(QIODevice& device, int fromPage, int toPage, const std::fu
     toPage = qMin(m_document.pageCount(), toPage);
     if (fromPage > toPage)
         return false;
-    bool completed = false;
-    const QByteArray bytes = Writer(m_document, m_created, m_fallbackTitle).run(fromPage, toPage, progress, completed);
-    if (!completed)
-        return false;
-    device.write(bytes);
-    return true;
+    return Writer(m_document, m_created, m_fallbackTitle)
+        .run(fromPage, toPage, progress, [&device](const char* data, qsizetype size) { device.write(data, size); });
 }
 
 QByteArray PdfWriter::toByteArray() const
 {
-    bool completed = false;
-    return Writer(m_document, m_created, m_fallbackTitle).run(1, m_document.pageCount(), {}, completed);
+    QByteArray out;
+    Writer(m_document, m_created, m_fallbackTitle).run(1, m_document.pageCount(), {}, [&out](const char* data, qsizetype size) {
+        out.append(data, size);
+    });
+    return out;
 }
 
 } // namespace phmap::report

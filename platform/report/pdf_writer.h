@@ -37,7 +37,9 @@ public:
     /// Writes pages `fromPage` to `toPage` (1-based, inclusive, brought into the document's
     /// range) to an open device. `progress(done, total)` runs after each page; returning false
     /// stops the job before anything is written to the device, and write() returns false. Write
-    /// failures are the device's to report (a QSaveFile's commit fails).
+    /// failures are the device's to report (a QSaveFile's commit fails); the PDF goes to the
+    /// device in blocks, so an error raised part-way may leave part of it there (FileOutput then
+    /// keeps the old file).
     bool write(QIODevice& device, int fromPage, int toPage,
                const std::function<bool(int, int)>& progress = {}) const;
     /// All pages as one PDF in memory.
