@@ -62,10 +62,10 @@ void HostTest::SetUp()
     qputenv("HOME", QFile::encodeName(m_dir.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral(".config"))));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Documents")));
-    qputenv("PHMAP_ROLE_PASSWORD", DemoDatabase::rolePassword().toUtf8());
     m_trace = m_dir.filePath(QStringLiteral("trace.jsonl"));
     qputenv("PHMAP_SQL_TRACE", QFile::encodeName(m_trace));
-    m_database = DemoDatabase::copyInto(m_dir.path());
+    m_database = std::make_unique<phmap::test::TestDatabase>(phmap::test::DatabaseRecipe::demoDay());
+    m_database->useAsRolePasswordSetting();
 }
 
 void HostTest::TearDown()
@@ -77,7 +77,28 @@ void HostTest::TearDown()
 
 void HostTest::connect(const QString& user, const QString& password, const QString& company)
 {
-    host().dbSyncXE(DemoDatabase::block(m_database, user, password, company));
+    QStringList lines;
+    if (!company.isEmpty())
+        lines << QStringLiteral("DEFAULT COMPANY=") + company;
+    host().dbSyncXE(m_database->block({user, password, {}}, lines));
+}
+
+QStringList HostTest::serverRows(const QString& statement) const
+{
+    // Through the server in a process of its own: the module in this process holds the only copy
+    // of the embedded server here. Passwords go on standard input, password first.
+    QProcess process;
+    process.start(QStringLiteral(PHMAP_STANDIN_PATH),
+                  {QStringLiteral("sql"), m_database->path(), QStringLiteral("--user"), QStringLiteral("ZUNTA"),
+                   QStringLiteral("--password"), QStringLiteral("-"), QStringLiteral("--role-password"), QStringLiteral("-"),
+                   QStringLiteral("--company"), QStringLiteral("1"), statement});
+    process.write("ZUNTA\n" + m_database->rolePassword().toUtf8() + '\n');
+    process.closeWriteChannel();
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "phmap-standin sql failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QWidget* HostTest::openModelessScreen()

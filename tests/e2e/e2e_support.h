@@ -2,14 +2,15 @@
 // What the end-to-end tests share: the test fixture that plays the host on a copy of the demo
 // database, and the things a person does on the module's windows (choose in a list, print to the
 // PDF file the print dialog offers, read the pages back as text).
-#include "tests/e2e/demo_database.h"
 #include "tests/e2e/module_host.h"
 #include "tests/e2e/screen_script.h"
+#include "tests/support/test_database.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 class QAbstractButton;
 class QComboBox;
@@ -42,7 +43,7 @@ protected:
     void TearDown() override;
 
     ModuleHost& host() { return ModuleHost::instance(); }
-    /// DBSyncXE on the test's copy of the demo database.
+    /// DBSyncXE on the test's copy of the demo day (DatabaseRecipe::demoDay()).
     void connect(const QString& user = QStringLiteral("ZUNTA"), const QString& password = QStringLiteral("ZUNTA"),
                  const QString& company = QStringLiteral("1"));
     /// A modeless screen, as Ex_F_RMapaRegistroPHV12(false) shows it.
@@ -56,8 +57,12 @@ protected:
     /// The binds of the last master query the module sent (statement trace), by name.
     QJsonObject lastMasterBinds() const;
 
+    /// A statement's rows through the server, as phmap-standin sql prints them (header line first),
+    /// as user ZUNTA with company 1. A failure fails the test and gives no rows.
+    QStringList serverRows(const QString& statement) const;
+
     QTemporaryDir m_dir;
-    QString m_database;
+    std::unique_ptr<phmap::test::TestDatabase> m_database;
     QString m_trace;
 };
 

@@ -135,9 +135,9 @@ protected:
     // company first.
     QString lineOfCompany(int company)
     {
-        const QStringList rows = DemoDatabase::sql(
-            m_database, QStringLiteral("SELECT DESCRICAO FROM ZUNTA_PCP.LINHA_PRODUCAO WHERE CODIGO_EMPRESA = %1 "
-                                       "AND ATIVA = 1 AND TIPO_PROCESSO = 'M' ORDER BY DESCRICAO").arg(company));
+        const QStringList rows = serverRows(QStringLiteral("SELECT DESCRICAO FROM ZUNTA_PCP.LINHA_PRODUCAO WHERE CODIGO_EMPRESA = %1 "
+                                                           "AND ATIVA = 1 AND TIPO_PROCESSO = 'M' ORDER BY DESCRICAO")
+                                                .arg(company));
         return rows.size() > 1 ? rows.at(1) : QString();
     }
 };
@@ -320,7 +320,7 @@ TEST_F(SelectionScreenTest, thePreviewShowsThePagesOfPhmapRenderAndASecondClickI
     const QString blockFile = m_dir.filePath(QStringLiteral("block.txt"));
     QFile block(blockFile);
     ASSERT_TRUE(block.open(QIODevice::WriteOnly));
-    block.write(DemoDatabase::block(m_database));
+    block.write(m_database->block({QStringLiteral("DEFAULT COMPANY=1")}));
     block.close();
     const QString rendered = m_dir.filePath(QStringLiteral("render.pdf"));
     QProcess render;
@@ -346,7 +346,7 @@ TEST_F(SelectionScreenTest, aDatabaseErrorInAHandlerIsShownAndTheScreenStaysUsab
     ASSERT_TRUE(screen);
 
     // The next statement on the file, the master query of the print, fails.
-    DemoDatabase::failStatement(m_database, 1);
+    m_database->failStatement(1);
     QString message;
     UiScript script;
     script.waitFor(QStringLiteral("the error message"), [] { return messageBox(QStringLiteral("EventLoopErrorBox")) != nullptr; })
@@ -370,7 +370,7 @@ TEST_F(SelectionScreenTest, aFailingShowHandlerReachesTheHostAndLeavesNoScreen)
 {
     connect();
     // The first statement reads the server clock; the second, the production lines, fails.
-    DemoDatabase::failStatement(m_database, 2);
+    m_database->failStatement(2);
     std::string error;
     try {
         host().exFRMapaRegistroPHV12(true);
@@ -488,7 +488,7 @@ TEST_P(ClockCheckTest, modalScreenOpensOnlyWithinThreeHours)
     for (int attempt = 0; attempt < 5 && !called; ++attempt) {
         QDateTime now = QDateTime::currentDateTime();
         const QDateTime t = now.addMSecs(2000 - now.time().msec()); // a whole second ahead
-        DemoDatabase::pinClock(m_database, t.addSecs(c.serverFromTSeconds));
+        m_database->pinClock(t.addSecs(c.serverFromTSeconds));
         while ((now = QDateTime::currentDateTime()) < t.addMSecs(20))
             QThread::msleep(5);
         if (now > t.addMSecs(300))
@@ -521,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostTest, aModelessCallWithTheClockADayOffOpensTheScreen)
 {
     connect();
-    DemoDatabase::pinClock(m_database, QDateTime::currentDateTime().addDays(1));
+    m_database->pinClock(QDateTime::currentDateTime().addDays(1));
     host().exFRMapaRegistroPHV12(false);
     EXPECT_EQ(topLevels(ScreenName).size(), 1);
 }

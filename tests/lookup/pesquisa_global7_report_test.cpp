@@ -4,8 +4,9 @@
 // next, and the row colours as drawn.
 #include "lookup/pesquisa_global7_report.h"
 
-#include "lookup_server.h"
 #include "modal_driver.h"
+#include "tests/support/test_connection.h"
+#include "tests/support/test_database.h"
 #include "platform/data/query.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 using phmap::TF_PesquisaGlobal7Report;
-using phmap::test::LookupServer;
 using phmap::test::whenShown;
 
 namespace {
@@ -44,7 +44,7 @@ protected:
         const Line lines[] = {{1, "ABATE BOVINOS", 1, "M"}, {2, "ABATE SUINOS", 1, "M"}, {3, "DESOSSA", 0, "D"},
                               {4, "MIUDOS", 1, "M"},        {5, "GRAXARIA", 0, "G"}};
         for (const Line& l : lines)
-            server.execute(QStringLiteral("INSERT INTO ZUNTA_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
+            phmap::test::execute(*connection, QStringLiteral("INSERT INTO ZUNTA_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
                                           "ATIVA, TIPO_PROCESSO, SIF, LOCAL_PRODUCAO) VALUES (:P1, 1, :P2, :P3, :P4, :P5, :P6)"),
                            {l.id, QString::fromUtf8(l.description), l.active, QString::fromUtf8(l.process),
                             QStringLiteral("SIF %1").arg(l.id), QStringLiteral("PLANTA %1").arg(l.id)});
@@ -113,8 +113,9 @@ protected:
         return headers;
     }
 
-    LookupServer server;
-    TF_PesquisaGlobal7Report dialog{&server.connection()};
+    phmap::test::TestDatabase database;
+    std::unique_ptr<phmap::data::Connection> connection = phmap::test::openConnection(database);
+    TF_PesquisaGlobal7Report dialog{connection.get()};
 };
 
 TEST_F(PesquisaGlobal7ReportTest, theParameterRecordStartsAtItsResetValues)

@@ -4,11 +4,11 @@
 // ROWID, the search text kept between calls, and a caller's sort field that cannot add SQL.
 #include "lookup/pesquisa_global7.h"
 
-#include "lookup_server.h"
 #include "modal_driver.h"
+#include "tests/support/test_connection.h"
+#include "tests/support/test_database.h"
 #include "platform/base/error.h"
 #include "platform/data/query.h"
-#include "platform/standin/database.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,7 +22,6 @@
 
 using phmap::pgStyle;
 using phmap::TF_PesquisaGlobal7;
-using phmap::test::LookupServer;
 using phmap::test::messageBoxDuring;
 using phmap::test::whenShown;
 
@@ -43,7 +42,7 @@ protected:
             {70, QStringLiteral("ANAX50 PCT")},
         };
         for (const auto& [code, name] : rows)
-            server.execute(QStringLiteral("INSERT INTO ZUNTA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) "
+            phmap::test::execute(*connection, QStringLiteral("INSERT INTO ZUNTA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) "
                                           "VALUES (:P1, :P2, :P3)"),
                            {code / 10, code, name});
     }
@@ -71,8 +70,9 @@ protected:
         QTest::keyClick(searchBox(), Qt::Key_Return);
     }
 
-    LookupServer server;
-    TF_PesquisaGlobal7 dialog{&server.connection()};
+    phmap::test::TestDatabase database;
+    std::unique_ptr<phmap::data::Connection> connection = phmap::test::openConnection(database);
+    TF_PesquisaGlobal7 dialog{connection.get()};
 };
 
 TEST_F(PesquisaGlobal7Test, aSearchFindingOneRowAcceptsItAndReturnsTheResultField)
@@ -285,7 +285,7 @@ TEST_F(PesquisaGlobal7Test, aFailingSearchIsShownAndLeavesAnEmptyGridAndTheNorma
     int rows = -1;
     bool stillOpen = false;
     whenShown(&dialog, [&] {
-        phmap::standin::Database::failStatement(server.path(), 1, 3113);
+        database.failStatement(1, 3113);
         message = messageBoxDuring([&] { typeAndEnter(QStringLiteral("maria")); });
         rows = grid()->model()->rowCount();
         stillOpen = dialog.isVisible();

@@ -5,10 +5,10 @@
 #include "module/module_api.h"
 #include "module/parameter_block.h"
 #include "platform/base/locale_text.h"
-#include "platform/standin/database.h"
+#include "platform/data/connection.h"
 #include "session/global_library.h"
 #include "session/log_writer.h"
-#include "tests/session/standin_database.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,8 +69,9 @@ protected:
 
 TEST_F(Latin1LocaleTest, aLatin1BlockLogsOnWithItsAccentedPassword)
 {
-    test::StandinDatabase database;
-    standin::Database::addUser(database.path(), QStringLiteral("CAIXA"), QStringLiteral("SENHAÇ1"), {12});
+    test::TestDatabase database{test::DatabaseRecipe::companyLogos()};
+    database.useAsRolePasswordSetting();
+    database.addUser({QStringLiteral("CAIXA"), QStringLiteral("SENHAÇ1"), {12}});
     const QByteArray block = "SERVER NAME=" + database.serverName().toUtf8()
                              + "\r\nUSER NAME=CAIXA\r\nPASSWORD=SENHA\xC7" "1\r\nDEFAULT COMPANY=12\r\n";
     EXPECT_EQ(ParameterBlock::fromNulTerminated(block.constData()).password(), QStringLiteral("SENHAÇ1"));

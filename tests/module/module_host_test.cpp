@@ -1,8 +1,7 @@
 // The module driven by phmap-host against the embedded server: what the host's calls send to the
 // server (read from the statement trace the module's data layer writes), where the role password
 // setting is found, and the errors the host sees.
-#include "platform/standin/database.h"
-#include "tests/session/standin_database.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +26,8 @@ struct Statement {
 
 class ModuleHostTest : public ::testing::Test {
 protected:
+    ModuleHostTest() { database.useAsRolePasswordSetting(); }
+
     struct Result {
         int exitCode = -1;
         QString err;  ///< the "error: " lines phmap-host printed
@@ -97,7 +98,7 @@ protected:
         file.write("; role password of the test database\n[Session]\nRolePassword=" + value + "\n");
     }
 
-    test::StandinDatabase database;
+    test::TestDatabase database{test::DatabaseRecipe::companyLogos()};
     QTemporaryDir work;
     QString module = ModulePath;
     bool rolePasswordInEnvironment = true;
@@ -111,7 +112,7 @@ protected:
 
 TEST_F(ModuleHostTest, theTraceShowsTheSetUpThenEachCompanySwitchWithTheRolePasswordMasked)
 {
-    const Result run = host(database.block("DEFAULT COMPANY=12"),
+    const Result run = host(database.block({QStringLiteral("DEFAULT COMPANY=12")}),
                             {QStringLiteral("--company"), QStringLiteral("13"), QStringLiteral("--company"), QStringLiteral("12.5")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_EQ(run.statements.size(), 5) << run.traceText.toStdString();
@@ -122,8 +123,8 @@ TEST_F(ModuleHostTest, theTraceShowsTheSetUpThenEachCompanySwitchWithTheRolePass
     EXPECT_EQ(companyBound(run.statements.at(2)), 12.0);
     EXPECT_EQ(companyBound(run.statements.at(3)), 13.0);
     EXPECT_EQ(companyBound(run.statements.at(4)), 12.5);
-    EXPECT_FALSE(run.traceText.contains(test::StandinDatabase::RolePassword.toLatin1()));
-    EXPECT_FALSE(run.traceText.contains(test::StandinDatabase::Password.toLatin1()));
+    EXPECT_FALSE(run.traceText.contains(database.rolePassword().toLatin1()));
+    EXPECT_FALSE(run.traceText.contains(database.user().password.toLatin1()));
 }
 
 struct BlockCase {
@@ -172,7 +173,7 @@ TEST_P(HostFaultTest, endsWithTheErrorAndNoSecret)
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.errorPart))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("Segredo42")));
     EXPECT_FALSE(run.err.contains(QStringLiteral("Errada77")));
-    EXPECT_FALSE(run.err.contains(test::StandinDatabase::RolePassword));
+    EXPECT_FALSE(run.err.contains(database.rolePassword()));
     EXPECT_EQ(run.statements.size(), c.statementsSent) << run.traceText.toStdString();
 }
 
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ModuleHostTest, aModelessScreenComesAfterTheCompanySwitchesAndGoesWithLibExit)
 {
-    const Result run = host(database.block("DEFAULT COMPANY=12"),
+    const Result run = host(database.block({QStringLiteral("DEFAULT COMPANY=12")}),
                             {QStringLiteral("--company"), QStringLiteral("13"), QStringLiteral("--screen"), QStringLiteral("modeless")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_GE(run.statements.size(), 5) << run.traceText.toStdString();
@@ -208,8 +209,8 @@ TEST_F(ModuleHostTest, aFailingScreenStillLetsTheHostTakeTheModuleDown)
 {
     // The clock statement is the fourth: the export fails with the server's error and LibExit
     // runs after it all the same.
-    standin::Database::failStatement(database.path(), 4, 3113);
-    const Result run = host(database.block("DEFAULT COMPANY=12"), {QStringLiteral("--screen"), QStringLiteral("modal")});
+    database.failStatement(4, 3113);
+    const Result run = host(database.block({QStringLiteral("DEFAULT COMPANY=12")}), {QStringLiteral("--screen"), QStringLiteral("modal")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("error: ORA-03113"))) << run.err.toStdString();
     EXPECT_EQ(run.statements.size(), 4) << run.traceText.toStdString();
@@ -222,9 +223,9 @@ TEST_F(ModuleHostTest, theRolePasswordSettingBesideTheModuleLibrary)
     QTemporaryDir folder;
     module = QDir(folder.path()).filePath(QStringLiteral("libphmap.so"));
     ASSERT_TRUE(QFile::copy(ModulePath, module));
-    writeSettings(folder.path(), test::StandinDatabase::RolePassword.toLatin1());
+    writeSettings(folder.path(), database.rolePassword().toLatin1());
 
-    const Result run = host(database.block("DEFAULT COMPANY=12"));
+    const Result run = host(database.block({QStringLiteral("DEFAULT COMPANY=12")}));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.statements.size(), 3);
 }
@@ -236,9 +237,9 @@ TEST_F(ModuleHostTest, theRolePasswordSettingBesideTheExecutable)
     QTemporaryDir folder;
     const QString program = QDir(folder.path()).filePath(QStringLiteral("phmap-host"));
     ASSERT_TRUE(QFile::copy(HostPath, program));
-    writeSettings(folder.path(), test::StandinDatabase::RolePassword.toLatin1());
+    writeSettings(folder.path(), database.rolePassword().toLatin1());
 
-    const Result run = host(database.block("DEFAULT COMPANY=12"), {}, program);
+    const Result run = host(database.block({QStringLiteral("DEFAULT COMPANY=12")}), {}, program);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.statements.size(), 3);
 }
@@ -251,7 +252,7 @@ TEST_F(ModuleHostTest, aBadSettingBesideTheModuleEndsTheConnectionBeforeAnyState
     ASSERT_TRUE(QFile::copy(ModulePath, module));
 
     writeSettings(folder.path(), "zunta role");
-    Result run = host(database.block("DEFAULT COMPANY=12"));
+    Result run = host(database.block({QStringLiteral("DEFAULT COMPANY=12")}));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("malformed"))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("zunta role")));
@@ -259,7 +260,7 @@ TEST_F(ModuleHostTest, aBadSettingBesideTheModuleEndsTheConnectionBeforeAnyState
 
     // A wrong one of the right shape reaches the server, which refuses it.
     writeSettings(folder.path(), "WRONGROLE1");
-    run = host(database.block("DEFAULT COMPANY=12"));
+    run = host(database.block({QStringLiteral("DEFAULT COMPANY=12")}));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("ORA-01979"))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("WRONGROLE1")));
@@ -268,7 +269,7 @@ TEST_F(ModuleHostTest, aBadSettingBesideTheModuleEndsTheConnectionBeforeAnyState
 
     ASSERT_TRUE(QFile::remove(QDir(folder.path()).filePath(QStringLiteral("phmap.ini"))));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("phmap.ini")));
-    run = host(database.block("DEFAULT COMPANY=12"));
+    run = host(database.block({QStringLiteral("DEFAULT COMPANY=12")}));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Cannot read the settings file"))) << run.err.toStdString();
 }

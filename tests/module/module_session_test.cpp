@@ -6,10 +6,9 @@
 #include "platform/base/error.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
-#include "platform/standin/database.h"
 #include "session/global_library.h"
 #include "session/shared_lookups.h"
-#include "tests/session/standin_database.h"
+#include "tests/support/test_database.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +24,8 @@ namespace {
 
 class ModuleSessionTest : public ::testing::Test {
 protected:
+    ModuleSessionTest() { database.useAsRolePasswordSetting(); }
+
     void TearDown() override { module::libExit(); }
 
     double currentCompany()
@@ -41,7 +42,7 @@ protected:
         module::dbSyncXE(0, 0, block.constData());
     }
 
-    test::StandinDatabase database;
+    test::TestDatabase database{test::DatabaseRecipe::companyLogos()};
 };
 
 struct BlockCase {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ModuleSessionTest, setEmpresaSwitchesTheCompanyAndTheLogo)
 {
-    connect(database.block("DEFAULT COMPANY=12"));
+    connect(database.block({QStringLiteral("DEFAULT COMPANY=12")}));
     EXPECT_EQ(LogotipoEmpresa()->pixelColor(0, 0), QColor(Qt::red));
 
     module::setEmpresa(13);
@@ -105,8 +106,8 @@ TEST_F(ModuleSessionTest, setEmpresaSwitchesTheCompanyAndTheLogo)
 
 TEST_F(ModuleSessionTest, aFailingCompanySwitchRaisesTheServersError)
 {
-    connect(database.block("DEFAULT COMPANY=12"));
-    standin::Database::failStatement(database.path(), 1, 3113);
+    connect(database.block({QStringLiteral("DEFAULT COMPANY=12")}));
+    database.failStatement(1, 3113);
     try {
         module::setEmpresa(13);
         FAIL() << "no error";
@@ -139,8 +140,8 @@ protected:
 TEST_P(ModalClockCheckTest, opensTheScreenOnlyWithinThreeHoursBothEndsIncluded)
 {
     const ClockCase& c = GetParam();
-    connect(database.block("DEFAULT COMPANY=12"));
-    standin::Database::pinClock(database.path(), c.server);
+    connect(database.block({QStringLiteral("DEFAULT COMPANY=12")}));
+    database.pinClock(c.server);
     const QDateTime local = c.server.addSecs(c.localMinusServerSeconds);
     setLocalClock([local] { return toDateTimeValue(local); });
 
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ModuleSessionTest, libExitClosesTheSessionOnceAndASecondCallChangesNothing)
 {
-    connect(database.block("DEFAULT COMPANY=12"));
+    connect(database.block({QStringLiteral("DEFAULT COMPANY=12")}));
     QPointer<data::Connection> connection = Global_Library->DBXConnection;
     ASSERT_TRUE(connection->isOpen());
 

@@ -6,15 +6,16 @@
 #include "platform/base/error.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
-#include "platform/standin/database.h"
 #include "session/log_writer.h"
 #include "session/shared_lookups.h"
-#include "tests/session/standin_database.h"
+#include "tests/support/statement_recorder.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace phmap;
 
@@ -26,18 +27,21 @@ const QString SetCompany = QStringLiteral("BEGIN ZUNTA.PKG_ZUNTA.SET_EMPRESA(:em
 
 class GlobalLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override { Global_Library = library.get(); }
+    void SetUp() override
+    {
+        database.useAsRolePasswordSetting();
+        Global_Library = library.get();
+    }
     void TearDown() override { Global_Library = nullptr; }
 
     data::Connection& connection() { return *library->DBXConnection; }
 
     /// Fills the main connection as DBSyncXE does; `company` null leaves the entry out.
-    void fill(const char* company, const QString& user = test::StandinDatabase::User,
-              const QString& password = test::StandinDatabase::Password)
+    void fill(const char* company, const std::optional<QString>& user = {}, const std::optional<QString>& password = {})
     {
         connection().setDatabase(database.serverName());
-        connection().setUserName(user);
-        connection().setPassword(password);
+        connection().setUserName(user.value_or(database.user().name));
+        connection().setPassword(password.value_or(database.user().password));
         connection().setParam(QStringLiteral("DEFAULT COMPANY"), company ? QString::fromUtf8(company) : QString());
     }
 
@@ -59,7 +63,8 @@ protected:
         return {};
     }
 
-    test::StandinDatabase database;
+    test::TestDatabase database{test::DatabaseRecipe::companyLogos()};
+    test::StatementRecorder recorder;
     std::unique_ptr<TGlobal_Library> library = std::make_unique<TGlobal_Library>();
 };
 
@@ -84,23 +89,23 @@ TEST_F(GlobalLibraryTest, eachOpeningSendsTheThreeSetUpStatementsInOrderWithTheR
     fill("12");
     connection().open();
 
-    EXPECT_EQ(database.statements(QStringLiteral("DBXConnection")), QStringList({SetRole, SetNls, SetCompany}));
-    ASSERT_EQ(database.trace().size(), 3);
-    const auto& binds = database.trace().at(2).binds;
+    EXPECT_EQ(recorder.statements(QStringLiteral("DBXConnection")), QStringList({SetRole, SetNls, SetCompany}));
+    ASSERT_EQ(recorder.trace().size(), 3);
+    const auto& binds = recorder.trace().at(2).binds;
     ASSERT_EQ(binds.size(), 1);
     EXPECT_EQ(binds.at(0).name.toLower(), QStringLiteral("empresa"));
     EXPECT_EQ(binds.at(0).type, data::ParamType::Float);
     EXPECT_EQ(binds.at(0).value.toDouble(), 12.0);
-    EXPECT_TRUE(database.trace().at(0).binds.isEmpty());
-    EXPECT_TRUE(database.trace().at(1).binds.isEmpty());
+    EXPECT_TRUE(recorder.trace().at(0).binds.isEmpty());
+    EXPECT_TRUE(recorder.trace().at(1).binds.isEmpty());
 
     QFile file(traceFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     EXPECT_EQ(written.count('\n'), 3);
     EXPECT_TRUE(written.contains("IDENTIFIED BY ***"));
-    EXPECT_FALSE(written.contains(test::StandinDatabase::RolePassword.toLatin1()));
-    EXPECT_FALSE(written.contains(test::StandinDatabase::Password.toLatin1()));
+    EXPECT_FALSE(written.contains(database.rolePassword().toLatin1()));
+    EXPECT_FALSE(written.contains(database.user().password.toLatin1()));
 
     // The role is enabled (the password went out unchanged) and the company is the session's.
     EXPECT_EQ(currentCompany(connection()), 12.0);
@@ -139,9 +144,9 @@ TEST_F(GlobalLibraryTest, setEmpresaSwitchesTheCompanyAndItsLogo)
     ASSERT_TRUE(logo.has_value());
     EXPECT_EQ(logo->pixelColor(3, 3), QColor(Qt::red));
 
-    database.clearTrace();
+    recorder.clear();
     library->SetEmpresa(13);
-    EXPECT_EQ(database.statements(QStringLiteral("DBXConnection")), QStringList({SetCompany}));
+    EXPECT_EQ(recorder.statements(QStringLiteral("DBXConnection")), QStringList({SetCompany}));
     EXPECT_EQ(currentCompany(connection()), 13.0);
     logo = LogotipoEmpresa();
     ASSERT_TRUE(logo.has_value());
@@ -180,7 +185,7 @@ TEST_F(GlobalLibraryTest, aFailingLogoStatementRaisesTheServersError)
     fill("12");
     connection().open();
     // The connection lost in the middle of the lookup: an error, not "no logo".
-    standin::Database::failStatement(database.path(), 1);
+    database.failStatement(1);
     try {
         LogotipoEmpresa();
         ADD_FAILURE() << "the failing statement was swallowed";
@@ -202,12 +207,12 @@ TEST_F(GlobalLibraryTest, readsTheServerClockToTheSecond)
     fill("12");
     connection().open();
     const QDateTime pinned(QDate(2025, 3, 3), QTime(14, 5, 30));
-    standin::Database::pinClock(database.path(), pinned);
-    database.clearTrace();
+    database.pinClock(pinned);
+    recorder.clear();
 
     const DateTimeValue now = DataHoraServidor();
     EXPECT_EQ(fromDateTimeValue(now), pinned);
-    EXPECT_EQ(database.statements(QStringLiteral("DBXConnection")),
+    EXPECT_EQ(recorder.statements(QStringLiteral("DBXConnection")),
               QStringList({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")}));
 }
 
@@ -216,7 +221,7 @@ TEST_F(GlobalLibraryTest, theServerClockRaisesTheDatabaseError)
     EXPECT_THROW(DataHoraServidor(), Error) << "closed connection";
     fill("12");
     connection().open();
-    standin::Database::failStatement(database.path(), 1, 3113);
+    database.failStatement(1, 3113);
     try {
         DataHoraServidor();
         FAIL() << "no error";
@@ -237,15 +242,15 @@ TEST_F(GlobalLibraryTest, aWrongRolePasswordEndsTheOpeningAfterTheFirstStatement
         EXPECT_FALSE(e.message().contains(QStringLiteral("WRONGROLE1"))) << e.what();
     }
     EXPECT_TRUE(connection().isOpen());
-    EXPECT_EQ(database.statements(QStringLiteral("DBXConnection")), QStringList({SetRole}));
-    for (const data::TraceEntry& entry : database.trace())
+    EXPECT_EQ(recorder.statements(QStringLiteral("DBXConnection")), QStringList({SetRole}));
+    for (const data::TraceEntry& entry : recorder.trace())
         EXPECT_FALSE(entry.error.value_or(QString()).contains(QStringLiteral("WRONGROLE1")));
 }
 
 TEST_F(GlobalLibraryTest, aFailingSecondStepLeavesTheRoleInEffectAndSkipsTheCompany)
 {
     fill("12");
-    standin::Database::failStatement(database.path(), 2, 3113);
+    database.failStatement(2, 3113);
     try {
         connection().open();
         FAIL() << "the set-up succeeded";
@@ -253,7 +258,7 @@ TEST_F(GlobalLibraryTest, aFailingSecondStepLeavesTheRoleInEffectAndSkipsTheComp
         EXPECT_EQ(e.code(), 3113);
     }
     EXPECT_TRUE(connection().isOpen());
-    EXPECT_EQ(database.statements(QStringLiteral("DBXConnection")), QStringList({SetRole, SetNls}));
+    EXPECT_EQ(recorder.statements(QStringLiteral("DBXConnection")), QStringList({SetRole, SetNls}));
     // With the role, the company table is reachable; no company was selected.
     data::Query query(&connection());
     query.setSql({QStringLiteral("SELECT COUNT(*) FROM ZUNTA_FIS.EMPRESA")});
@@ -281,14 +286,14 @@ TEST_P(RoleSettingFaultTest, opensNoConnectionAndTheRetryRunsTheWholeSetUp)
     fill("12");
     const QString error = errorOf([&] { connection().open(); });
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.errorPart))) << error.toStdString();
-    EXPECT_TRUE(database.trace().isEmpty());
+    EXPECT_TRUE(recorder.trace().isEmpty());
     EXPECT_FALSE(connection().isOpen()) << "a session without its role was left open";
 
     // Once the setting is right, the next opening is a whole one: role, national settings, company.
     qunsetenv("PHMAP_CONFIG");
-    qputenv("PHMAP_ROLE_PASSWORD", test::StandinDatabase::RolePassword.toUtf8());
+    qputenv("PHMAP_ROLE_PASSWORD", database.rolePassword().toUtf8());
     connection().open();
-    EXPECT_EQ(database.statements(QStringLiteral("DBXConnection")), QStringList({SetRole, SetNls, SetCompany}));
+    EXPECT_EQ(recorder.statements(QStringLiteral("DBXConnection")), QStringList({SetRole, SetNls, SetCompany}));
     EXPECT_EQ(currentCompany(connection()), 12.0);
 }
 
@@ -301,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GlobalLibraryTest, aRefusedLogonLeavesTheConnectionClosedAndHidesThePassword)
 {
-    fill("12", test::StandinDatabase::User, QStringLiteral("Errada77"));
+    fill("12", database.user().name, QStringLiteral("Errada77"));
     try {
         connection().open();
         FAIL() << "logged on";
@@ -318,7 +323,7 @@ TEST_F(GlobalLibraryTest, aRefusedLogonLeavesTheConnectionClosedAndHidesThePassw
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.code(), 1017);
     }
-    EXPECT_TRUE(database.trace().isEmpty());
+    EXPECT_TRUE(recorder.trace().isEmpty());
 }
 
 TEST_F(GlobalLibraryTest, theSecondConnectionCopiesTheMainParametersAndRunsNoSetUpOfItsOwn)
@@ -331,12 +336,12 @@ TEST_F(GlobalLibraryTest, theSecondConnectionCopiesTheMainParametersAndRunsNoSet
     QStringList expected = connection().params();
     expected.append(QStringLiteral("EnableBCD=False"));
     EXPECT_EQ(threads.params(), expected);
-    EXPECT_TRUE(database.trace().isEmpty()) << "the second connection has no after-connect handler";
+    EXPECT_TRUE(recorder.trace().isEmpty()) << "the second connection has no after-connect handler";
 
     // Its set-up reads its own company entry.
     threads.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("13"));
     library->SQLconectionThreadsAfterConnect(threads);
-    EXPECT_EQ(database.statements(QStringLiteral("SQLconectionThreads")), QStringList({SetRole, SetNls, SetCompany}));
+    EXPECT_EQ(recorder.statements(QStringLiteral("SQLconectionThreads")), QStringList({SetRole, SetNls, SetCompany}));
     EXPECT_EQ(currentCompany(threads), 13.0);
 }
 

@@ -38,7 +38,7 @@ TEST_F(SessionTest, logonChecksUserAndPassword)
 
 TEST_F(SessionTest, missingFileIsAnErrorAndNoFileIsCreated)
 {
-    const QString missing = m_dir.filePath(QStringLiteral("nao_existe.db"));
+    const QString missing = m_database.filePath(QStringLiteral("nao_existe.db"));
     EXPECT_THROW(Session::open(missing, QStringLiteral("ZUNTA"), QStringLiteral("Segredo1")), phmap::Error);
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
@@ -47,8 +47,8 @@ TEST_F(SessionTest, missingFileIsAnErrorAndNoFileIsCreated)
 // file and what is wrong with it, not that it is missing or that the server failed inside.
 TEST_F(SessionTest, aFileThatIsNoSoundDatabaseIsNamedWithWhatIsWrong)
 {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
-    QFile text(m_dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(QDir(m_database.folder()).mkdir(QStringLiteral("folder")));
+    QFile text(m_database.filePath(QStringLiteral("notes.txt")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write(QByteArray(4096, 'x'));
     text.close();
@@ -57,7 +57,7 @@ TEST_F(SessionTest, aFileThatIsNoSoundDatabaseIsNamedWithWhatIsWrong)
         QString path;
         QString message;
     };
-    const QString folder = m_dir.filePath(QStringLiteral("folder"));
+    const QString folder = m_database.filePath(QStringLiteral("folder"));
     for (const Case& c : {Case{"folder", folder, folder + QStringLiteral(" is a folder, not a database file")},
                           Case{"device", QStringLiteral("/dev/null"),
                                QStringLiteral("/dev/null is not a database file: it is a device or another special file")},

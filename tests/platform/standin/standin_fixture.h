@@ -1,14 +1,14 @@
 #pragma once
-// A throw-away embedded server database for one test: created in a temporary folder with the
-// schema, the role and one user, and a session on it set up as the module sets up its own (role,
-// NLS, company). Values come back as text through text() so expectations read like the report.
+// The embedded server's own tests: a test database (tests/support) with one user, and a session
+// on it set up as the module sets up its own (role, NLS, company). Values come back as text
+// through text() so expectations read like the report.
 #include "platform/base/error.h"
 #include "platform/standin/database.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/session.h"
+#include "tests/support/test_database.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -23,14 +23,15 @@ inline QString testRolePassword()
 
 class StandinFixture : public ::testing::Test {
 protected:
-    void SetUp() override
+    static phmap::test::DatabaseRecipe recipe()
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("server.db"));
-        Database::create(m_path, testRolePassword());
-        Database::addUser(m_path, QStringLiteral("zunta"), QStringLiteral("Segredo1"), {1, 2});
-        m_session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
+        phmap::test::DatabaseRecipe r;
+        r.rolePassword = testRolePassword();
+        r.users = {{QStringLiteral("zunta"), QStringLiteral("Segredo1"), {1, 2}}};
+        return r;
     }
+
+    void SetUp() override { m_session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1); }
 
     /// A session set up as the module's after-connect set-up does.
     std::unique_ptr<Session> connect(const QString& user, const QString& password, double company)
@@ -77,8 +78,8 @@ protected:
         return 0;
     }
 
-    QTemporaryDir m_dir;
-    QString m_path;
+    phmap::test::TestDatabase m_database{recipe()};
+    const QString m_path = m_database.path();
     std::unique_ptr<Session> m_session;
 };
 

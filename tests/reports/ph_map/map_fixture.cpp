@@ -5,40 +5,31 @@
 #include "platform/data/connection.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
-#include "platform/standin/database.h"
 #include "reports/ph_map/ph_map_report.h"
 #include "reports/ph_map/report_datasets.h"
 #include "session/global_library.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 
 namespace phmap {
 
 namespace {
 // Test-only credentials of a throw-away database; the role password has the installation's shape.
-const QString RolePassword = QStringLiteral("FIXTUREROLE0000000000000000001");
-const QString User = QStringLiteral("QUALIDADE");
-const QString Password = QStringLiteral("fixture");
+test::DatabaseRecipe recipe()
+{
+    test::DatabaseRecipe r;
+    r.rolePassword = QStringLiteral("FIXTUREROLE0000000000000000001");
+    r.users = {{QStringLiteral("QUALIDADE"), QStringLiteral("fixture"), {MapFixture::Company}}};
+    return r;
+}
 
 double days(const QDateTime& at) { return toDateTimeValue(at); }
 } // namespace
 
-MapFixture::MapFixture() : m_connectionName(QUuid::createUuid().toString())
+MapFixture::MapFixture() : m_database(recipe())
 {
-    standin::Database::create(path(), RolePassword);
-    standin::Database::addUser(path(), User, Password, {Company});
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(path());
-        if (!db.open())
-            throw Error(db.lastError().text());
-        // One transaction for the whole day, committed by connect(): hundreds of rows otherwise
-        // cost a file sync each.
-        db.transaction();
-    }
+    // One transaction for the whole day, committed by connect(): hundreds of rows otherwise cost a
+    // file sync each.
+    m_database.begin();
     exec(QStringLiteral("INSERT INTO \"ZUNTA_FIS.EMPRESA\" (CODIGO_EMPRESA, SIF, CIDADE, UF) VALUES (?, ?, ?, ?)"),
          {Company, QStringLiteral("1234"), QStringLiteral("Campo Verde"), QStringLiteral("MT")});
     exec(QStringLiteral("INSERT INTO \"ZUNTA_PEC.PARAMETROS\" (CODIGO_EMPRESA, OBSERVACAO_CHECAGEM_PH, "
@@ -56,21 +47,13 @@ MapFixture::~MapFixture()
     if (Global_Library == m_library.get())
         Global_Library = nullptr;
     m_library.reset();
-    QSqlDatabase::database(m_connectionName, false).close();
-    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-QString MapFixture::path() const { return m_dir.filePath(QStringLiteral("fixture.db")); }
+QString MapFixture::path() const { return m_database.path(); }
 
 void MapFixture::exec(const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connectionName));
-    if (!query.prepare(sql))
-        throw Error(query.lastError().text() + QStringLiteral(": ") + sql);
-    for (const QVariant& v : binds)
-        query.addBindValue(v);
-    if (!query.exec())
-        throw Error(query.lastError().text() + QStringLiteral(": ") + sql);
+    m_database.write(sql, binds);
 }
 
 void MapFixture::setRemark(const QString& remark)
@@ -135,13 +118,9 @@ void MapFixture::addItem(double id, double opening, double lot, double sequence,
                         "SEQUENCIA_ABATE, NUMERO_BRINCO) VALUES (?, ?, ?, ?, ?)"),
          {record, lot, day, sequence, earTag + QString::number(sequence)});
     QVariant destination = itemDestination;
-    if (destination.isNull()) {
-        QSqlQuery q(QSqlDatabase::database(m_connectionName));
-        q.prepare(QStringLiteral("SELECT ID_DESTINO_ABATE FROM \"ZUNTA_PEC.LOTE_ABATE\" WHERE ID_LOTE_ABATE = ?"));
-        q.addBindValue(lot);
-        if (q.exec() && q.next())
-            destination = q.value(0);
-    }
+    if (destination.isNull())
+        destination = m_database.read(QStringLiteral("SELECT ID_DESTINO_ABATE FROM \"ZUNTA_PEC.LOTE_ABATE\" WHERE ID_LOTE_ABATE = ?"),
+                                      {lot});
     exec(QStringLiteral("INSERT INTO \"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" (ID_HIST_ABERTURA_CAMARA_ITEM, "
                         "ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, BANDA, VALOR_PH, RESULTADO_CLASSIFICACAO, "
                         "ID_DESTINO_ABATE) VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -150,15 +129,15 @@ void MapFixture::addItem(double id, double opening, double lot, double sequence,
 
 void MapFixture::connect()
 {
-    QSqlDatabase::database(m_connectionName).commit();
-    qputenv("PHMAP_ROLE_PASSWORD", RolePassword.toLatin1());
+    m_database.commit();
+    m_database.useAsRolePasswordSetting();
     m_library = std::make_unique<TGlobal_Library>();
     // The shared lookups (the company logo) find the session through the module-wide reference.
     Global_Library = m_library.get();
     data::Connection& connection = *m_library->DBXConnection;
     connection.setDatabase(QStringLiteral("standin:") + path());
-    connection.setUserName(User);
-    connection.setPassword(Password);
+    connection.setUserName(m_database.user().name);
+    connection.setPassword(m_database.user().password);
     connection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
     connection.open();
     m_datasets = std::make_unique<ReportDatasets>(&connection);

@@ -3,16 +3,16 @@
 // a run of the pH map needs on top of it: the session (connection with its set-up), the report's
 // datasets and the report, with an owner whose answers the test sets.
 //
-// The constructor creates the database with one company (1), its parameter row and one production
-// line (10); tests add chambers, destinations, lots, openings and items with the add...() helpers,
-// then call connect() and run(). Rows are written straight into the file, as a DBA would load
-// them; the module only ever reads them through its statements.
+// The constructor creates the database (a test database, see tests/support) with one company (1),
+// its parameter row and one production line (10); tests add chambers, destinations, lots, openings
+// and items with the add...() helpers, then call connect() and run(). Rows are written straight
+// into the file, as a DBA would load them; the module only ever reads them through its statements.
 #include "reports/ph_map/report_owner.h"
+#include "tests/support/test_database.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -80,8 +80,7 @@ public:
     QStringList allTexts() const;
 
 private:
-    QTemporaryDir m_dir;
-    QString m_connectionName;
+    test::TestDatabase m_database;
     FixtureOwner m_owner;
     std::unique_ptr<TGlobal_Library> m_library;
     std::unique_ptr<ReportDatasets> m_datasets;
