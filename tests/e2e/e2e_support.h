@@ -3,7 +3,7 @@
 // database, and the things a person does on the module's windows (choose in a list, print to the
 // PDF file the print dialog offers, read the pages back as text).
 #include "tests/e2e/module_host.h"
-#include "tests/e2e/screen_script.h"
+#include "tests/support/modal_driver.h"
 #include "tests/support/test_database.h"
 
 #include <QJsonObject>
@@ -11,6 +11,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+
+using phmap::test::closeModalWindows;
+using phmap::test::MessageBoxAnswerer;
+using phmap::test::topLevel;
+using phmap::test::topLevels;
+using phmap::test::UiScript;
 
 class QAbstractButton;
 class QComboBox;

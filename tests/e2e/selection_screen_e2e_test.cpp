@@ -47,28 +47,6 @@ QMessageBox* messageBox(const QString& objectName)
     return nullptr;
 }
 
-// While alive, answers every message box that becomes the active modal window (OK) and keeps its
-// text, as a person reading it would.
-class MessageAnswers {
-public:
-    MessageAnswers()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->accept();
-            }
-        });
-        m_timer.start(10);
-    }
-    /// Lets queued messages open and be answered.
-    void settle() { QTest::qWait(150); }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
-
 QString focusedName()
 {
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -593,10 +571,11 @@ TEST_F(KeyboardTest, theDateIsTypedOverFromWhereverTheCaretIs)
 
 TEST_F(KeyboardTest, aDateThatIsNoDateIsRefusedWithAMessageAndNoReportRuns)
 {
-    MessageAnswers answers;
-    // The message took the activation; the user is back on the screen after answering it.
+    MessageBoxAnswerer answers;
+    // Lets queued messages open and be answered. The message took the activation; the user is back
+    // on the screen after answering it.
     auto settle = [&] {
-        answers.settle();
+        QTest::qWait(150);
         screen->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
     };

@@ -4,7 +4,7 @@
 // next, and the row colours as drawn.
 #include "lookup/pesquisa_global7_report.h"
 
-#include "modal_driver.h"
+#include "tests/support/modal_driver.h"
 #include "tests/support/test_connection.h"
 #include "tests/support/test_database.h"
 #include "platform/data/query.h"
@@ -230,7 +230,7 @@ TEST_F(PesquisaGlobal7ReportTest, ativoAnywhereInTheStatementBringsTheSituationF
     });
     bool message = true;
     std::optional<QStringList> result{QStringList{}};
-    message = phmap::test::anyMessageBoxDuring([&] { result = dialog.Open(); });
+    message = !phmap::test::messageBoxesDuring([&] { result = dialog.Open(); }).isEmpty();
     EXPECT_FALSE(result.has_value());
     EXPECT_FALSE(shown);
     EXPECT_FALSE(message);
@@ -245,7 +245,7 @@ TEST_F(PesquisaGlobal7ReportTest, openFailsQuietlyOnAStatementTheServerRefusesOr
         prepare(sql, false);
         dialog.parametrosPesquisa.DefaultOperator = 4;
         std::optional<QStringList> result{QStringList{}};
-        const bool message = phmap::test::anyMessageBoxDuring([&] { result = dialog.Open(); });
+        const bool message = !phmap::test::messageBoxesDuring([&] { result = dialog.Open(); }).isEmpty();
         EXPECT_FALSE(result.has_value()) << qPrintable(sql);
         EXPECT_FALSE(message);
         EXPECT_FALSE(dialog.isVisible());
@@ -288,8 +288,8 @@ TEST_F(PesquisaGlobal7ReportTest, clearingBothSituationsShowsTheMessageAndChange
     whenShown(&dialog, [&] {
         before = statement();
         idsBefore = column(1);
-        message = phmap::test::messageBoxDuring(
-            [&] { QTest::mouseClick(child<QCheckBox>("chkAtivos"), Qt::LeftButton); });
+        message = phmap::test::messageBoxesDuring([&] { QTest::mouseClick(child<QCheckBox>("chkAtivos"), Qt::LeftButton); })
+                      .join(QLatin1Char('\n'));
         after = statement();
         idsAfter = column(1);
         QTest::keyClick(grid(), Qt::Key_Escape);

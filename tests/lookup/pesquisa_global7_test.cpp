@@ -4,7 +4,7 @@
 // ROWID, the search text kept between calls, and a caller's sort field that cannot add SQL.
 #include "lookup/pesquisa_global7.h"
 
-#include "modal_driver.h"
+#include "tests/support/modal_driver.h"
 #include "tests/support/test_connection.h"
 #include "tests/support/test_database.h"
 #include "platform/base/error.h"
@@ -22,7 +22,7 @@
 
 using phmap::pgStyle;
 using phmap::TF_PesquisaGlobal7;
-using phmap::test::messageBoxDuring;
+using phmap::test::messageBoxesDuring;
 using phmap::test::whenShown;
 
 namespace {
@@ -286,7 +286,7 @@ TEST_F(PesquisaGlobal7Test, aFailingSearchIsShownAndLeavesAnEmptyGridAndTheNorma
     bool stillOpen = false;
     whenShown(&dialog, [&] {
         database.failStatement(1, 3113);
-        message = messageBoxDuring([&] { typeAndEnter(QStringLiteral("maria")); });
+        message = messageBoxesDuring([&] { typeAndEnter(QStringLiteral("maria")); }).join(QLatin1Char('\n'));
         rows = grid()->model()->rowCount();
         stillOpen = dialog.isVisible();
         QTest::keyClick(grid(), Qt::Key_Escape);
@@ -309,7 +309,7 @@ TEST_F(PesquisaGlobal7Test, aSearchWithoutAColumnOrAnOperatorShowsTheServersErro
         QString message;
         bool stillOpen = false;
         whenShown(&dialog, [&] {
-            message = messageBoxDuring([&] { typeAndEnter(QStringLiteral("maria")); });
+            message = messageBoxesDuring([&] { typeAndEnter(QStringLiteral("maria")); }).join(QLatin1Char('\n'));
             stillOpen = dialog.isVisible();
             QTest::keyClick(grid(), Qt::Key_Escape);
         });
