@@ -19,7 +19,14 @@ QString DataText::text(const Context& context) const
 
 int DataText::render(Context& context, const QRect& boxUm, std::vector<PageItem>& out) const
 {
-    const QString t = text(context);
+    QString t = text(context);
+    // A column repeats its value row after row (a lot, a classification, a status): the pages
+    // then share one copy of the text instead of holding one per cell, which on a day of a
+    // million cells is tens of megabytes.
+    if (t == m_lastText)
+        t = m_lastText;
+    else
+        m_lastText = t;
     if (!t.isEmpty())
         out.push_back(textItem(context, boxUm, t));
     return boxUm.height();

@@ -32,6 +32,7 @@ private:
     QString m_format;
     bool m_blankWhenZero = false;
     Pipeline* m_pipeline = nullptr;
+    mutable QString m_lastText; // shared with the cells that printed it
 };
 
 } // namespace phmap::report

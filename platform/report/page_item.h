@@ -25,6 +25,11 @@ struct PageItem {
     PageVariable variable = PageVariable::None;
     bool filled = false;   // Rect: paint the fill colour
     bool outlined = false; // Rect: paint the outline in `color`
+    /// Text: a caption that may grow out of its box away from its alignment (a right-aligned one
+    /// leftwards, a centred one both ways, a left-aligned one rightwards) until it meets another
+    /// text of the page; the layout turns that into clipUm when the page is finished. Kept with
+    /// the other flags: a large day holds more than a million items, and padding adds up.
+    bool grows = false;
     /// Text and Rect: the box. Line: from rect.topLeft() to the point (right+1, bottom+1), so a
     /// horizontal line has height 0 written as rect.setHeight(0).
     QRect rectUm;
@@ -37,10 +42,6 @@ struct PageItem {
     int alignment = Qt::AlignLeft | Qt::AlignTop; // Text: Qt::Alignment within rectUm
     /// Text: nothing of the text is drawn outside this rectangle; empty when nothing is cut.
     QRect clipUm;
-    /// Text: a caption that may grow out of its box away from its alignment (a right-aligned one
-    /// leftwards, a centred one both ways, a left-aligned one rightwards) until it meets another
-    /// text of the page; the layout turns that into clipUm when the page is finished.
-    bool grows = false;
 
     bool operator==(const PageItem&) const = default;
 };
