@@ -1,5 +1,6 @@
 #include "platform/standin/oracle_functions.h"
 
+#include "platform/standin/decimal_arithmetic.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/session_state.h"
 
@@ -770,18 +771,6 @@ void fnMod(sqlite3_context* ctx, int, sqlite3_value** v)
     resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
 }
 
-void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]))
-        return sqlite3_result_null(ctx);
-    auto b = numberOf(ctx, v[0]);
-    if (!b)
-        return;
-    if (*b == 0)
-        return raise(ctx, 1476, QStringLiteral("divisor is equal to zero"));
-    sqlite3_result_double(ctx, *b);
-}
-
 void fnSingleRow(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_int64(v[0]) > 1)
@@ -1051,7 +1040,6 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_ceil", 1, true, unaryMath<ceilOf>},
         {"ora_sign", 1, true, unaryMath<signOf>},
         {"ora_mod", 2, true, fnMod},
-        {"ora_divisor", 1, true, fnDivisor},
         {"ora_single_row", 2, true, fnSingleRow},
         // SYSDATE, USER and the session's company are constant within a statement, which is what
         // SQLite's "deterministic" asks; it then evaluates them once per run instead of per row.
@@ -1071,6 +1059,7 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, d.name, d.args, flags, state, d.fn, nullptr, nullptr, nullptr);
     }
+    DecimalArithmetic::install(db, state);
 }
 
 void OracleFunctions::releaseStatements(SessionState* state)

@@ -87,6 +87,16 @@ QString foldedCall(const QString& function, QStringList args, bool fromLeft)
     return function + u'(' + args.join(QStringLiteral(", ")) + u')';
 }
 
+/// The SQLite aggregate that computes one of the server's: SUM and AVG add in decimal.
+QString aggregateFunction(const QString& name)
+{
+    if (name == u"SUM")
+        return QStringLiteral("ora_sum");
+    if (name == u"AVG")
+        return QStringLiteral("ora_avg");
+    return name.toLower();
+}
+
 bool isFirstNonNullCall(const Node& node)
 {
     return node.kind == NodeKind::Call && node.names.size() == 1 && !node.hasOver && !node.distinct && !node.starArgument
@@ -739,17 +749,24 @@ Translator::Expr Translator::compare(const Expr& a, const QString& op, const Exp
 
 Translator::Expr Translator::arithmetic(const Node& node, const Scope& scope)
 {
-    // The operands of one precedence (+ and -, or * and /), however they are parenthesised, are
-    // written as one flat chain that SQLite reads left to right: nested parentheses would soon
-    // exhaust its parser's stack. A group on the right is opened with its operators turned
-    // (a - (b - c) is a - b + c), which the server's exact decimal arithmetic makes the same.
+    return closed(arithmeticPiece(node, scope));
+}
+
+// Numbers are added, subtracted, multiplied and divided in decimal by ora_arith (see
+// decimal_arithmetic.h): a whole tree of + - * / over numbers is one call, its operands the
+// call's arguments and its shape a postfix program, so deep parentheses cost SQLite no nesting
+// and every step keeps the library's precision. A tree with more operands than a call takes is
+// cut into calls by chains: each part of a long chain starts from the chain's identity (0 or 1)
+// and a further call joins the parts.
+Translator::ArithmeticPiece Translator::arithmeticPiece(const Node& node, const Scope& scope)
+{
+    const Level depth(m_depth);
+    // The operands of one precedence (+ and -, or * and /), however they are parenthesised, make
+    // one flat chain read left to right. A group on the right is opened with its operators turned
+    // (a - (b - c) is a - b + c), which exact decimal arithmetic makes the same.
     const bool additive = node.text == u"+" || node.text == u"-";
     const auto sameGroup = [&](const Node& n) {
         return n.kind == NodeKind::Binary && (n.text == u"+" || n.text == u"-") == additive;
-    };
-    struct Term {
-        const Node* node;
-        bool inverse;  ///< subtracted or divided by
     };
     std::vector<Term> terms;
     std::vector<Term> pending{{&node, false}};
@@ -764,31 +781,87 @@ Translator::Expr Translator::arithmetic(const Node& node, const Scope& scope)
         pending.push_back({t.node->args[1].get(), t.inverse != inverts});
         pending.push_back({t.node->args[0].get(), t.inverse});
     }
-    // The leftmost operand is never subtracted or divided by: it leads the chain.
-    Expr a = expr(*terms[0].node, scope);
-    for (size_t i = 1; i < terms.size(); ++i) {
-        const QString op = additive ? (terms[i].inverse ? QStringLiteral("-") : QStringLiteral("+"))
-                                    : (terms[i].inverse ? QStringLiteral("/") : QStringLiteral("*"));
-        Expr b = expr(*terms[i].node, scope);
-        const bool aDate = a.type.kind == Kind::Date, bDate = b.type.kind == Kind::Date;
-        a = toNumber(a);
-        b = toNumber(b);
-        SqlType type = SqlType::number();
-        if (op == u"-" && aDate && !bDate)
-            type = SqlType::date();
-        else if (op == u"+" && (aDate != bDate))
-            type = SqlType::date();
-        else if (op == u"+" && aDate && bDate)
-            throw DatabaseError(975, QStringLiteral("date + date not allowed"));
-        else if ((aDate || bDate) && !(op == u"-" && aDate && bDate))
-            throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
-        // ora_divisor raises the server's error for a zero divisor and makes the division real.
-        if (op == u"/")
-            a = {a.sql + QStringLiteral(" / ora_divisor(") + b.sql + u')', type};
-        else
-            a = {a.sql + u' ' + op + u' ' + b.sql, type};
+    std::vector<ArithmeticPiece> pieces;
+    pieces.reserve(terms.size());
+    bool withDates = false;
+    for (const Term& t : terms) {
+        if (t.node->kind == NodeKind::Binary) {
+            pieces.push_back(arithmeticPiece(*t.node, scope));
+        } else {
+            const Expr e = toNumber(expr(*t.node, scope));
+            pieces.push_back({QStringLiteral("x"), {e.sql}, e.type});
+        }
+        withDates = withDates || pieces.back().type.kind == Kind::Date;
     }
-    return {u'(' + a.sql + u')', a.type};
+    const auto opOf = [&](const Term& t) {
+        return additive ? (t.inverse ? u'-' : u'+') : (t.inverse ? u'/' : u'*');
+    };
+
+    if (withDates) {
+        // Date arithmetic stays SQLite's own: dates are day numbers with the time as a fraction.
+        // The leftmost operand is never subtracted or divided by: it leads the chain.
+        Expr a = closed(pieces[0]);
+        for (size_t i = 1; i < terms.size(); ++i) {
+            const QChar op = opOf(terms[i]);
+            const Expr b = closed(pieces[i]);
+            const bool aDate = a.type.kind == Kind::Date, bDate = b.type.kind == Kind::Date;
+            SqlType type = SqlType::number();
+            if (op == u'-' && aDate && !bDate)
+                type = SqlType::date();
+            else if (op == u'+' && (aDate != bDate))
+                type = SqlType::date();
+            else if (op == u'+' && aDate && bDate)
+                throw DatabaseError(975, QStringLiteral("date + date not allowed"));
+            else if ((aDate || bDate) && !(op == u'-' && aDate && bDate))
+                throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+            a = {a.sql + u' ' + op + u' ' + b.sql, type};
+        }
+        return {QStringLiteral("x"), {u'(' + a.sql + u')'}, a.type};
+    }
+
+    // One call takes at most kMaxArguments - 1 operands besides its program.
+    constexpr qsizetype maxOperands = kMaxArguments - 1;
+    qsizetype total = 0;
+    for (ArithmeticPiece& p : pieces) {
+        if (p.operands.size() > maxOperands)
+            p = {QStringLiteral("x"), {closed(p).sql}, SqlType::number()};
+        total += p.operands.size();
+    }
+    const QChar identity = additive ? u'0' : u'1';
+    std::vector<ArithmeticPiece> parts(1);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (parts.back().operands.size() + pieces[i].operands.size() > maxOperands)
+            parts.push_back({QString(identity), {}, SqlType::number()});
+        ArithmeticPiece& part = parts.back();
+        part.program += pieces[i].program;
+        if (part.program.size() > pieces[i].program.size())
+            part.program += opOf(terms[i]);
+        part.operands += pieces[i].operands;
+    }
+    // Parts are joined by further calls, a hundred at a time: the nesting grows by one for each
+    // hundredfold.
+    while (parts.size() > 1) {
+        std::vector<ArithmeticPiece> joined;
+        for (size_t at = 0; at < parts.size(); at += size_t(maxOperands)) {
+            ArithmeticPiece group{QString(), {}, SqlType::number()};
+            for (size_t i = at; i < std::min(parts.size(), at + size_t(maxOperands)); ++i) {
+                group.program += group.program.isEmpty() ? QStringLiteral("x") : QStringLiteral("x") + (additive ? u'+' : u'*');
+                group.operands << closed(parts[i]).sql;
+            }
+            joined.push_back(group);
+        }
+        parts = std::move(joined);
+    }
+    parts[0].type = SqlType::number();
+    return parts[0];
+}
+
+Translator::Expr Translator::closed(const ArithmeticPiece& piece)
+{
+    if (piece.program == u"x")
+        return {piece.operands[0], piece.type};
+    return {QStringLiteral("ora_arith('%1', %2)").arg(piece.program, piece.operands.join(QStringLiteral(", "))),
+            SqlType::number()};
 }
 
 Translator::Expr Translator::logical(const Node& node, const Scope& scope)
@@ -1284,7 +1357,7 @@ std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const
             argument = aggregate == u"SUM" || aggregate == u"AVG" ? toNumber(e).sql : e.sql;
         }
         m_windows = block;
-        select << QStringLiteral("%1(%2) AS \"V\"").arg(aggregate.toLower(), argument);
+        select << QStringLiteral("%1(%2) AS \"V\"").arg(aggregateFunction(aggregate), argument);
         QString sql = QStringLiteral("(SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fw.from;
         if (!fw.where.empty())
             sql += QStringLiteral(" WHERE ") + fw.where.join(QStringLiteral(" AND "));
@@ -1420,7 +1493,7 @@ Translator::Expr Translator::aggregateCall(const Node& node, const Scope& scope)
             type = e.type.kind == Kind::Number ? SqlType::number() : e.type;
         inner = (node.distinct ? QStringLiteral("DISTINCT ") : QString()) + e.sql;
     }
-    QString sql = QStringLiteral("%1(%2)").arg(name.toLower(), inner);
+    QString sql = QStringLiteral("%1(%2)").arg(aggregateFunction(name), inner);
     if (node.hasOver && node.distinct)
         unsupported(QStringLiteral("DISTINCT in an analytic function"));
     if (node.hasOver) {

@@ -10,11 +10,15 @@
 // partition keys only is dropped (every row is a peer), and a window over whole partitions
 // becomes a join with a grouped copy of its block.
 //
+// Arithmetic over numbers is decimal: a tree of + - * / becomes one call of the server's
+// ora_arith (see decimal_arithmetic.h), SUM and AVG its ora_sum and ora_avg.
+//
 // SQLite parses with a small fixed stack, so the text it gets stays shallow however deeply the
-// statement nests: chains of + - * / AND OR and || are written flat, NOT NOT is dropped, nested
-// NVL and COALESCE become one COALESCE, and a subquery nested deeper than three levels that reads
-// nothing of the queries around it moves to a WITH at the head of the statement. What SQLite
-// still cannot take fails with the server's error for an expression too deep (3095).
+// statement nests: arithmetic is one call, chains of AND OR and || are written flat, NOT NOT is
+// dropped, nested NVL and COALESCE become one COALESCE, and a subquery nested deeper than three
+// levels that reads nothing of the queries around it moves to a WITH at the head of the
+// statement. What SQLite still cannot take fails with the server's error for an expression too
+// deep (3095).
 //
 // A Translator holds the catalog and the session user (for unqualified names); it keeps no state
 // between statements and is cheap to use; the session caches its results per statement text.
@@ -126,7 +130,21 @@ private:
     Expr betweenExpr(const Node& node, const Scope& scope);
     Expr existsExpr(const Node& node, const Scope& scope);
     Expr scalarQueryExpr(const Node& node, const Scope& scope);
+    /// One operand of a chain of + and - (or of * and /).
+    struct Term {
+        const Node* node;
+        bool inverse;  ///< subtracted or divided by
+    };
+    /// Arithmetic over numbers on its way to one ora_arith call: a postfix program ('x' an
+    /// operand, '0' and '1' the identities, + - * / the operators) and the operands' SQL.
+    struct ArithmeticPiece {
+        QString program;
+        QStringList operands;
+        SqlType type;
+    };
     Expr arithmetic(const Node& node, const Scope& scope);
+    ArithmeticPiece arithmeticPiece(const Node& node, const Scope& scope);
+    static Expr closed(const ArithmeticPiece& piece);
     Expr logical(const Node& node, const Scope& scope);
     Expr firstNonNull(const Node& node, const Scope& scope);
     Expr decode(const Node& node, const Scope& scope);

@@ -36,6 +36,8 @@ const DeepCase kDeep[] = {
     {"parenthesisedSums", [] { return "SELECT " + nested("(", "0", " + 1)", 100) + " X FROM DUAL"; }, "100"},
     {"rightNestedSums", [] { return "SELECT 0" + repeated(" - (1", 101) + repeated(")", 101) + " X FROM DUAL"; }, "-1"},
     {"rightNestedProducts", [] { return "SELECT 2" + repeated(" / (2 * (2", 20) + repeated("))", 20) + " X FROM DUAL"; }, "2"},
+    {"alternatingPrecedences", [] { return "SELECT " + nested("1 + 2 * (", "1", ")", 50) + " X FROM DUAL"; }, "2251799813685247"},
+    {"decimalTermsPastOneCall", [] { return "SELECT 0" + repeated(" + 0.1 * 3", 300) + " X FROM DUAL"; }, "90"},
     {"signs", [] { return "SELECT " + repeated("- ", 101) + "4 X FROM DUAL"; }, "-4"},
     {"divisions", [] { return "SELECT 1099511627776" + repeated(" / 2", 40) + " X FROM DUAL"; }, "1"},
     {"nvlNestedLeft", [] { return "SELECT " + nested("NVL(", "NULL", ", 1)", 100) + " X FROM DUAL"; }, "1"},
