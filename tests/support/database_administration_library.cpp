@@ -10,6 +10,8 @@ void create(const QString& path, const DatabaseRecipe& recipe)
     standin::Database::create(path, recipe.rolePassword);
     if (recipe.demo) {
         standin::DemoOptions options;
+        options.seed = recipe.demoSeed;
+        options.halfCarcasses = recipe.demoHalfCarcasses;
         options.slaughterDate = recipe.demoDate;
         standin::DemoData::fill(path, options);
     }

@@ -39,7 +39,8 @@ void create(const QString& path, const DatabaseRecipe& recipe)
 {
     QStringList arguments{QStringLiteral("create"), path, QStringLiteral("--role-password"), QStringLiteral("-")};
     if (recipe.demo) {
-        arguments << QStringLiteral("--demo");
+        arguments << QStringLiteral("--demo") << QStringLiteral("--seed") << QString::number(recipe.demoSeed)
+                  << QStringLiteral("--half-carcasses") << QString::number(recipe.demoHalfCarcasses);
         if (recipe.demoDate.isValid())
             arguments << QStringLiteral("--date") << recipe.demoDate.toString(Qt::ISODate);
     }
@@ -47,10 +48,12 @@ void create(const QString& path, const DatabaseRecipe& recipe)
     // The demo makes its own users; only the others are added.
     const QList<TestUser> demoUsers = recipe.demo ? DatabaseRecipe::demoDay().users : QList<TestUser>{};
     for (const TestUser& user : recipe.users) {
-        const bool made = std::any_of(demoUsers.begin(), demoUsers.end(),
-                                      [&](const TestUser& u) { return u.name.compare(user.name, Qt::CaseInsensitive) == 0; });
-        if (!made)
+        const auto made = std::find_if(demoUsers.begin(), demoUsers.end(),
+                                       [&](const TestUser& u) { return u.name.compare(user.name, Qt::CaseInsensitive) == 0; });
+        if (made == demoUsers.end())
             addUser(path, user);
+        else if (made->password != user.password || made->companies != user.companies)
+            throw std::invalid_argument("the demo day makes its own user " + user.name.toStdString());
     }
 }
 

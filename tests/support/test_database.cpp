@@ -52,7 +52,9 @@ QSqlQuery run(const QString& connection, const QString& statement, const QVarian
 
 QString key(const DatabaseRecipe& recipe)
 {
-    QStringList parts{recipe.rolePassword, recipe.demo ? QStringLiteral("demo ") + recipe.demoDate.toString(Qt::ISODate) : QString()};
+    QStringList parts{recipe.rolePassword};
+    if (recipe.demo)
+        parts << recipe.demoDate.toString(Qt::ISODate) << QString::number(recipe.demoSeed) << QString::number(recipe.demoHalfCarcasses);
     for (const TestUser& user : recipe.users) {
         parts << user.name << user.password;
         for (const double company : user.companies)

@@ -36,13 +36,16 @@ struct TestCompany {
 struct DatabaseRecipe {
     /// Test-only; upper-case letters and digits, the shape the module's setting takes.
     QString rolePassword = QStringLiteral("TESTROLE0123456789ABCDEFGHIJK");
-    /// The first is the one block() logs on as. With `demo`, list the demo's own users (see
-    /// demoDay()); others are added.
+    /// The first is the one block() logs on as. The demo day of phmap-standin comes with its own
+    /// users (see demoDay()), so through the tool they are there too, and a user named like one of
+    /// them must be that user.
     QList<TestUser> users = {{QStringLiteral("ZUNTA"), QStringLiteral("ZUNTA"), {1, 2}}};
     QList<TestCompany> companies;
-    /// The generated slaughter day of phmap-standin create --demo, dated `demoDate`.
+    /// The generated slaughter day (phmap-standin create --demo) of that date, seed and size.
     bool demo = false;
     QDate demoDate;
+    quint32 demoSeed = 1;
+    int demoHalfCarcasses = 2000;
 
     /// The demo's slaughter day, dated today unless `date` says otherwise, with the users the
     /// demo makes: ZUNTA (companies 1 and 2), OPERADOR (2) and VISITANTE (none), each with his

@@ -6,13 +6,11 @@
 
 #include "platform/base/error.h"
 #include "platform/data/query.h"
-#include "platform/standin/database.h"
-#include "platform/standin/demo_data.h"
 #include "tests/platform/standin/report_statements.h"
+#include "tests/support/test_database.h"
 
 #include "qt_print.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace phmap::data;
@@ -26,27 +24,26 @@ class ReportChain : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir = new QTemporaryDir;
-        path = dir->filePath(QStringLiteral("day.db"));
-        phmap::standin::Database::create(path, rolePassword());
-        phmap::standin::DemoOptions options;
-        options.seed = 11;
-        options.halfCarcasses = 1200;
-        options.slaughterDate = kSlaughterDay;
-        phmap::standin::DemoData::fill(path, options);
-        phmap::standin::Database::addUser(path, QStringLiteral("OPERADOR"), QStringLiteral("Operador-1"), {1, 2});
+        phmap::test::DatabaseRecipe recipe;
+        recipe.rolePassword = rolePassword();
+        recipe.users = {{QStringLiteral("OPERADOR"), QStringLiteral("Operador-1"), {1, 2}}};
+        recipe.demo = true;
+        recipe.demoSeed = 11;
+        recipe.demoHalfCarcasses = 1200;
+        recipe.demoDate = kSlaughterDay;
+        database = new phmap::test::TestDatabase(recipe);
     }
     static void TearDownTestSuite()
     {
-        delete dir;
-        dir = nullptr;
+        delete database;
+        database = nullptr;
     }
     // Made up for this throw-away database only.
     static QString rolePassword() { return QStringLiteral("CHAINROLE0123456789ABCDEFGHIJ"); }
 
     void SetUp() override
     {
-        connection.setDatabase(QStringLiteral("standin:") + path);
+        connection.setDatabase(database->serverName());
         connection.setUserName(QStringLiteral("OPERADOR"));
         connection.setPassword(QStringLiteral("Operador-1"));
         connection.setAfterConnect([](Connection& c) {
@@ -81,8 +78,7 @@ protected:
         ClientDataset cds;
     };
 
-    static inline QTemporaryDir* dir = nullptr;
-    static inline QString path;
+    static inline phmap::test::TestDatabase* database = nullptr;
     Connection connection{QStringLiteral("OracleConnection")};
 };
 

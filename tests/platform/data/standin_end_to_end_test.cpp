@@ -6,16 +6,14 @@
 #include "platform/base/error.h"
 #include "platform/data/query.h"
 #include "platform/data/statement_trace.h"
-#include "platform/standin/database.h"
+#include "tests/support/test_database.h"
 
 #include "qt_print.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace phmap::data;
-using phmap::standin::Database;
 
 namespace {
 
@@ -40,21 +38,24 @@ class StandinEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("server.db"));
-        Database::create(path, kRolePassword);
-        Database::addUser(path, kUser, kPassword, {12});
         connection.setObjectName(QStringLiteral("DBXConnection"));
         connection.setParam(QStringLiteral("DriverID"), QStringLiteral("Ora"));
-        connection.setDatabase(QStringLiteral("standin:") + path);
+        connection.setDatabase(database.serverName());
         connection.setUserName(kUser);
         connection.setPassword(kPassword);
         connection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("12"));
         connection.setAfterConnect([this](Connection& c) { setUpSession(c, rolePassword); });
     }
 
-    QTemporaryDir dir;
-    QString path;
+    static phmap::test::DatabaseRecipe recipe()
+    {
+        phmap::test::DatabaseRecipe r;
+        r.rolePassword = kRolePassword;
+        r.users = {{kUser, kPassword, {12}}};
+        return r;
+    }
+
+    phmap::test::TestDatabase database{recipe()};
     QString rolePassword = kRolePassword;
     Connection connection{QStringLiteral("OracleConnection")};
 };
@@ -89,7 +90,7 @@ TEST_F(StandinEndToEnd, floatBindReachesAServerFunctionAcrossReopens)
 
 TEST_F(StandinEndToEnd, integerTextAndDateBindsAsTheServerReadsThem)
 {
-    Database::pinClock(path, QDateTime(QDate(2025, 3, 3), QTime(18, 0)));
+    database.pinClock(QDateTime(QDate(2025, 3, 3), QTime(18, 0)));
     connection.open();
     Query q(&connection);
     q.setSql({"SELECT DECODE(:SITUACAO, 0, 'Conforme', 1, 'Não Conforme', 'Todas') AS SITUACAO,",
@@ -136,7 +137,7 @@ TEST_F(StandinEndToEnd, wrongPasswordLeavesTheConnectionClosed)
 
 TEST_F(StandinEndToEnd, missingDatabaseFileIsAnErrorAndIsNotCreated)
 {
-    const QString missing = dir.filePath(QStringLiteral("nada.db"));
+    const QString missing = database.filePath(QStringLiteral("nada.db"));
     connection.setDatabase(QStringLiteral("standin:") + missing);
     EXPECT_THROW(connection.open(), phmap::Error);
     EXPECT_FALSE(connection.isOpen());
@@ -145,7 +146,7 @@ TEST_F(StandinEndToEnd, missingDatabaseFileIsAnErrorAndIsNotCreated)
 
 TEST_F(StandinEndToEnd, wrongRolePasswordFailsTheSetUpKeepsTheSessionAndTracesNoSecret)
 {
-    const QString tracePath = dir.filePath(QStringLiteral("trace.jsonl"));
+    const QString tracePath = database.filePath(QStringLiteral("trace.jsonl"));
     qputenv("PHMAP_SQL_TRACE", tracePath.toLocal8Bit());
     rolePassword = QStringLiteral("WRONGROLE0123456789ABCDEFGHIJ");
     try {
@@ -179,7 +180,7 @@ TEST_F(StandinEndToEnd, wrongRolePasswordFailsTheSetUpKeepsTheSessionAndTracesNo
 TEST_F(StandinEndToEnd, injectedFaultFailsOneStatementOnly)
 {
     connection.open();
-    Database::failStatement(path, 1);
+    database.failStatement(1);
     Query q(&connection);
     q.setSql({"SELECT 1 AS UM FROM DUAL"});
     EXPECT_THROW(q.open(), phmap::DatabaseError);

@@ -2,9 +2,8 @@
 // chamber of the day, every half carcass the items list must show, and the totals the raw rows
 // give. The expectations are computed from the rows themselves, not through the module's
 // statements.
-#include "platform/standin/database.h"
-#include "platform/standin/demo_data.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +11,6 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <map>
@@ -29,12 +27,6 @@ class RenderPdf : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = dir.filePath(QStringLiteral("day.db"));
-        standin::Database::create(db, RolePassword);
-        standin::DemoData::fill(db, standin::DemoOptions{1, 2000, Day});
-        standin::Database::addUser(db, QStringLiteral("ZUNTA"), QStringLiteral("ZUNTA"), {1, 2});
-
         QFile block(dir.filePath(QStringLiteral("block.txt")));
         ASSERT_TRUE(block.open(QIODevice::WriteOnly));
         block.write("SERVER NAME=standin:" + QFile::encodeName(db)
@@ -80,8 +72,17 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
-    QTemporaryDir dir;
-    QString db;
+    static test::DatabaseRecipe recipe()
+    {
+        test::DatabaseRecipe r = test::DatabaseRecipe::demoDay(Day);
+        r.rolePassword = RolePassword;
+        return r;
+    }
+
+    test::TestDatabase database{recipe()};
+    const QString db = database.path();
+    /// The test's folder, the database's own.
+    const QDir dir{database.folder()};
 };
 
 // What the raw rows of the day say the report must show for the first line of company 1.
@@ -331,17 +332,17 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFault{"pdfOnFullDisk", "map.pdf", "map.pdf", "cannot write %1/map.pdf: File too large", 64 * 1024},
         OutputFault{"pngOnFullDisk", "pages", "pages/page-001.png", "cannot write %1/pages/page-001.png: File too large",
                     16 * 1024},
-        OutputFault{"pdfOverTheDatabase", "day.db", "day.db", "refusing to write %1/day.db: it is the database this run reads"},
+        OutputFault{"pdfOverTheDatabase", "phmap.db", "phmap.db", "refusing to write %1/phmap.db: it is the database this run reads"},
         OutputFault{"pdfOverTheBlock", "block.txt", "block.txt",
                     "refusing to write %1/block.txt: it is the parameter block this run reads"},
         OutputFault{"pdfOverTheSettings", "phmap.ini", "phmap.ini",
                     "refusing to write %1/phmap.ini: it is the settings file this run reads"},
-        OutputFault{"pdfOverALinkToTheDatabase", "link.pdf", "day.db",
+        OutputFault{"pdfOverALinkToTheDatabase", "link.pdf", "phmap.db",
                     "refusing to write %1/link.pdf: it is the database this run reads", 0, "link.pdf"},
-        OutputFault{"pngOverTheDatabaseUnderAPageName", "pages", "day.db",
+        OutputFault{"pngOverTheDatabaseUnderAPageName", "pages", "phmap.db",
                     "refusing to write %1/pages/page-002.png: it is the database this run reads", 0, nullptr,
                     "pages/page-002.png"},
-        OutputFault{"pdfIntoAMissingFolder", "no/map.pdf", "day.db", "cannot write %1/no/map.pdf: No such file or directory"}),
+        OutputFault{"pdfIntoAMissingFolder", "no/map.pdf", "phmap.db", "cannot write %1/no/map.pdf: No such file or directory"}),
     [](const testing::TestParamInfo<OutputFault>& info) { return std::string(info.param.name); });
 
 // The logo's statement failing (the connection lost) is an error like any other statement's: no
@@ -364,7 +365,7 @@ TEST_F(RenderPdf, shouldFailWhenTheLogoStatementFails)
         }
     ASSERT_GT(logo, 0);
 
-    standin::Database::failStatement(db, logo);
+    database.failStatement(logo);
     const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
     QString errors;
     EXPECT_EQ(render({QStringLiteral("--date"), Day.toString(Qt::ISODate), QStringLiteral("--pdf"), pdf}, &errors), 1);
