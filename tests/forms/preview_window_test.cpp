@@ -26,7 +26,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace phmap;
@@ -133,7 +133,7 @@ TEST_F(PreviewWindow, showsPageOneWhileTheRestIsLaidOutAndStopsOnClose)
         QThread::usleep(200);
     });
     bool checked = false;
-    QTimer::singleShot(0, [&] {
+    test::whenShown(&preview, [&] {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
         EXPECT_EQ(page(), 1);
         EXPECT_TRUE(pages.report.isProducing());
@@ -165,7 +165,7 @@ TEST_F(PreviewWindow, showsPageOneWhileTheRestIsLaidOutAndStopsOnClose)
 TEST_F(PreviewWindow, executeShowsTheWindowModallyUntilEscape)
 {
     PagesReport pages(3);
-    QTimer::singleShot(0, [&] {
+    test::whenShown(&preview, [&] {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
         EXPECT_TRUE(preview.isModal());
         EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
@@ -384,14 +384,14 @@ TEST_F(PreviewWindow, printShortcutOpensThePrintDialog)
 {
     open();
     QString seen;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+    test::UiScript script;
+    script.waitFor(QStringLiteral("the print dialog"), [] { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()); })
+        .act(QStringLiteral("cancel it"), [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
             seen = QString::fromLatin1(dialog->metaObject()->className());
             dialog->reject();
-        }
-    });
-    watcher.start(10);
+        });
+    script.start();
     key(Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(seen, QStringLiteral("QPrintDialog"));
 }
@@ -421,13 +421,16 @@ TEST(PrintFormPreview, previewOpensAWindowAndReleasesIt)
     PagesReport pages(3);
     TCF_Print_Form7 form;
     QPointer<TCF_Preview7> seen;
-    QTimer::singleShot(0, [&] {
-        seen = CF_Preview7;
-        ASSERT_TRUE(seen);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(seen));
-        EXPECT_EQ(pages.runs, 1);
-        QTest::keyClick(seen->NumEdit1, Qt::Key_S, Qt::AltModifier);
-    });
+    test::UiScript script;
+    script.waitFor(QStringLiteral("the preview window"), [] { return CF_Preview7 && QApplication::activeModalWidget() == CF_Preview7; })
+        .act(QStringLiteral("look and leave with Alt+S"), [&] {
+            seen = CF_Preview7;
+            ASSERT_TRUE(seen);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(seen));
+            EXPECT_EQ(pages.runs, 1);
+            QTest::keyClick(seen->NumEdit1, Qt::Key_S, Qt::AltModifier);
+        });
+    script.start();
     form.Preview(&form, pages.report);
     ASSERT_TRUE(seen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -599,19 +602,19 @@ struct SaveDialogAnswer {
     QString fileName;
 };
 
-void answerSaveDialog(SaveDialogAnswer& answer)
+std::unique_ptr<test::UiScript> answerSaveDialog(SaveDialogAnswer& answer)
 {
-    QTimer::singleShot(50, [&answer] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            answerSaveDialog(answer);
-            return;
-        }
-        answer.offered = dialog->selectedFiles().value(0);
-        // The user types the whole path into the file name field.
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(answer.fileName);
-        QMetaObject::invokeMethod(dialog, "accept"); // as the Save button does
-    });
+    auto script = std::make_unique<test::UiScript>();
+    script->waitFor(QStringLiteral("the file dialog"), [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); })
+        .act(QStringLiteral("answer it"), [&answer] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            answer.offered = dialog->selectedFiles().value(0);
+            // The user types the whole path into the file name field.
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(answer.fileName);
+            QMetaObject::invokeMethod(dialog, "accept"); // as the Save button does
+        });
+    script->start();
+    return script;
 }
 
 TEST_F(PreviewWindow, salvaPdfWritesThePagesToTheChosenFileInTheFolderUsedLast)
@@ -620,7 +623,7 @@ TEST_F(PreviewWindow, salvaPdfWritesThePagesToTheChosenFileInTheFolderUsedLast)
     QTemporaryDir folder;
     preview.setPdfFileName(QStringLiteral("Checagem de pH - ABATE BOVINOS - LINHA 1 - 2026-12-15.pdf"));
     SaveDialogAnswer answer{{}, folder.filePath(QStringLiteral("saved.pdf"))};
-    answerSaveDialog(answer);
+    const auto saving = answerSaveDialog(answer);
     QTest::mouseClick(preview.B_SalvaPDF, Qt::LeftButton);
     EXPECT_TRUE(QFileInfo(answer.offered).fileName() == QStringLiteral("Checagem de pH - ABATE BOVINOS - LINHA 1 - 2026-12-15.pdf"))
         << answer.offered.toStdString();
@@ -632,7 +635,7 @@ TEST_F(PreviewWindow, salvaPdfWritesThePagesToTheChosenFileInTheFolderUsedLast)
     // Ctrl+S offers the folder used last; a name that no file may hold is made one.
     preview.setPdfFileName(QStringLiteral("Checagem: 15/12.pdf"));
     answer = {{}, folder.filePath(QStringLiteral("again.pdf"))};
-    answerSaveDialog(answer);
+    const auto savingAgain = answerSaveDialog(answer);
     preview.activateWindow(); // back from the file dialog
     ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
     key(Qt::Key_S, Qt::ControlModifier);
@@ -646,7 +649,7 @@ TEST_F(PreviewWindow, salvaPdfSaysWhyItCouldNotWriteAndLeavesNoFile)
     const QString target = QStringLiteral("/proc/phmap-preview-test.pdf");
     SaveDialogAnswer answer{{}, target};
     test::MessageBoxAnswerer answerer;
-    answerSaveDialog(answer);
+    const auto saving = answerSaveDialog(answer);
     key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_TRUE(answerer.texts.front().contains(QStringLiteral("phmap-preview-test.pdf")))

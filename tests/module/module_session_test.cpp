@@ -8,13 +8,13 @@
 #include "platform/data/query.h"
 #include "session/global_library.h"
 #include "session/shared_lookups.h"
+#include "tests/support/modal_driver.h"
 #include "tests/support/test_database.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -149,23 +149,24 @@ TEST_P(ModalClockCheckTest, opensTheScreenOnlyWithinThreeHoursBothEndsIncluded)
     // warning with its OK button.
     QString shown, warning;
     int warningButtons = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        shown = modal->objectName();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            warning = box->text();
-            warningButtons = int(box->buttons().size());
-            box->button(QMessageBox::Ok)->click();
-        } else if (auto* sair = modal->findChild<QAbstractButton*>(QStringLiteral("B_Sair"))) {
-            sair->click();
-        } else {
-            modal->close();
-        }
-    });
-    closer.start(10);
+    test::UiScript script;
+    script.waitFor(QStringLiteral("the screen or the warning"), [] { return QApplication::activeModalWidget() != nullptr; })
+        .act(QStringLiteral("close it"), [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            shown = modal->objectName();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                warning = box->text();
+                warningButtons = int(box->buttons().size());
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto* sair = modal->findChild<QAbstractButton*>(QStringLiteral("B_Sair"))) {
+                sair->click();
+            } else {
+                modal->close();
+            }
+        });
+    script.start();
 
     module::exFRMapaRegistroPHV12(0, true);
     if (c.opens) {
