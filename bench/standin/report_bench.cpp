@@ -1,6 +1,7 @@
 // Runs every statement of one pH map report, as the module issues them, against a generated
 // slaughter day (10000 half carcasses unless --half-carcasses says otherwise) and prints
-// statements per second and the translator's share of the time. Prints figures only.
+// statements per second, the translator's share of the time and the median processor time of
+// --runs warm runs (5 unless told). Prints figures only.
 #include "platform/standin/catalog.h"
 #include "platform/standin/database.h"
 #include "platform/standin/demo_data.h"
@@ -16,9 +17,11 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <sqlite3.h>
+#include <vector>
 
 using namespace phmap::standin;
 
@@ -80,6 +83,10 @@ int main(int argc, char** argv)
     const int at = int(args.indexOf(QStringLiteral("--half-carcasses")));
     if (at > 0 && at + 1 < args.size())
         halfCarcasses = args[at + 1].toInt();
+    int runs = 5;
+    const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
+    if (runsAt > 0 && runsAt + 1 < args.size())
+        runs = std::max(1, args[runsAt + 1].toInt());
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.db"));
@@ -136,9 +143,15 @@ int main(int argc, char** argv)
         session->execute(s::kSetNls, {});
         session->execute(s::kSetCompany, {{QStringLiteral("empresa"), 1.0}});
         const Run cold = runReport(*session, destination, situation);
-        const Run warm = runReport(*session, destination, situation);
+        // Warm runs: the translations are kept, so these are what a user's second report costs.
+        std::vector<Run> warm;
+        for (int i = 0; i < runs; ++i)
+            warm.push_back(runReport(*session, destination, situation));
+        std::sort(warm.begin(), warm.end(), [](const Run& a, const Run& b) { return a.cpuSeconds < b.cpuSeconds; });
+        const Run& median = warm[warm.size() / 2];
         out << QStringLiteral("%1 half carcasses, %2: %3 statements; first run %4 ms (%5 statements/s, translator %6 ms = %7 %), "
-                              "second run %8 ms (%9 statements/s); processor time of the second run %10 ms\n")
+                              "warm runs %8 ms wall (%9 statements/s); processor time median of %10 warm runs %11 ms "
+                              "(%12 to %13)\n")
                    .arg(halfCarcasses)
                    .arg(QLatin1String(label))
                    .arg(cold.statements)
@@ -146,10 +159,13 @@ int main(int argc, char** argv)
                    .arg(cold.statements / (cold.nanoseconds / 1e9), 0, 'f', 0)
                    .arg(translateNs / 1e6, 0, 'f', 2)
                    .arg(100.0 * translateNs / cold.nanoseconds, 0, 'f', 1)
-                   .arg(warm.nanoseconds / 1e6, 0, 'f', 1)
-                   .arg(warm.statements / (warm.nanoseconds / 1e9), 0, 'f', 0)
-                   .arg(warm.cpuSeconds * 1000, 0, 'f', 1);
-        for (auto it = warm.byStatement.cbegin(); it != warm.byStatement.cend(); ++it)
+                   .arg(median.nanoseconds / 1e6, 0, 'f', 1)
+                   .arg(median.statements / (median.nanoseconds / 1e9), 0, 'f', 0)
+                   .arg(runs)
+                   .arg(median.cpuSeconds * 1000, 0, 'f', 1)
+                   .arg(warm.front().cpuSeconds * 1000, 0, 'f', 1)
+                   .arg(warm.back().cpuSeconds * 1000, 0, 'f', 1);
+        for (auto it = median.byStatement.cbegin(); it != median.byStatement.cend(); ++it)
             out << QStringLiteral("    %1 ms processor  %2\n").arg(it.value() / 1e6, 8, 'f', 1).arg(it.key());
         out.flush();
     }

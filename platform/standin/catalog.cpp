@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -77,13 +78,21 @@ void Catalog::load(sqlite3* db)
         const QByteArray sql = "PRAGMA table_info(\"" + name.toUtf8() + "\")";
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &info, nullptr) != SQLITE_OK)
             continue;
+        QMap<int, QString> key;  // by position in the key
+        bool keyNotNull = true;
         while (sqlite3_step(info) == SQLITE_ROW) {
             CatalogColumn column;
             column.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
             column.type = SqlType::fromDeclaration(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))));
             table.columns.append(column);
+            if (const int position = sqlite3_column_int(info, 5); position > 0) {
+                key.insert(position, column.name);
+                keyNotNull = keyNotNull && sqlite3_column_int(info, 3) != 0;
+            }
         }
         sqlite3_finalize(info);
+        if (keyNotNull)
+            table.primaryKey = key.values();
         m_tables.insert(name, table);
     }
 }

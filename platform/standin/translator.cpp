@@ -1307,7 +1307,7 @@ QString Translator::windowClause(const Node& node, const Scope& scope, const QSt
         parts << QStringLiteral("PARTITION BY ") + partition.join(QStringLiteral(", "));
     // Without a frame clause both servers use the same default: with ORDER BY, from the start of
     // the partition to the last peer of the current row; without it, the whole partition. When
-    // every ORDER BY key of an aggregate is also a partition key, all rows of a partition are
+    // every ORDER BY key of an aggregate has one value per partition, all rows of a partition are
     // peers, so the frame is the whole partition either way; leaving the ORDER BY out spares
     // SQLite a sort of every row on its way through the window.
     if (!node.windowOrder.empty() && !(aggregate && orderedByPartitionOnly(node, scope, partition)))
@@ -1315,7 +1315,7 @@ QString Translator::windowClause(const Node& node, const Scope& scope, const QSt
     return QStringLiteral(" OVER (%1)").arg(parts.join(u' '));
 }
 
-// An aggregate over whole partitions (no ORDER BY, or one on partition keys only) in a block that
+// An aggregate over whole partitions (no ORDER BY, or one on keys constant per partition) in a block that
 // neither groups nor refers to an enclosing query is the same aggregate over a grouped copy of
 // the block, joined back on the partition keys (IS, so NULL keys meet as PARTITION BY groups
 // them). SQLite computes a window by sorting every row, all its columns with it, into a
@@ -1377,10 +1377,28 @@ std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const
     return Expr{quoted(same->alias) + QStringLiteral(".\"V\""), type};
 }
 
+// Every ORDER BY key has one value within a partition: it is a partition key, or a column of a
+// table of the block whose whole primary key is among the partition keys (one key value names one
+// row, and a row an outer join left out has NULL in every column).
 bool Translator::orderedByPartitionOnly(const Node& node, const Scope& scope, const QStringList& partition)
 {
-    return std::all_of(node.windowOrder.begin(), node.windowOrder.end(),
-                       [&](const OrderItem& o) { return partition.contains(expr(*o.expr, scope).sql); });
+    return std::all_of(node.windowOrder.begin(), node.windowOrder.end(), [&](const OrderItem& o) {
+        const QString key = expr(*o.expr, scope).sql;
+        if (partition.contains(key))
+            return true;
+        if (o.expr->kind != NodeKind::Column)
+            return false;
+        for (const Source& source : scope.sources) {
+            const QString prefix = quoted(source.sqlAlias) + u'.';
+            if (!key.startsWith(prefix))
+                continue;
+            const CatalogTable* table = source.tableName.isEmpty() ? nullptr : m_catalog.find(source.tableName);
+            return table && !table->primaryKey.isEmpty()
+                   && std::all_of(table->primaryKey.begin(), table->primaryKey.end(),
+                                  [&](const QString& column) { return partition.contains(prefix + quoted(column)); });
+        }
+        return false;
+    });
 }
 
 QStringList Translator::partitionList(const Node& node, const Scope& scope)

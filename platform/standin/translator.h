@@ -7,8 +7,9 @@
 // Oracle's NULL and conversion rules, and every result column gets the name and type the server
 // would report. Anything outside the supported dialect fails with DatabaseError 900 naming it.
 // Aggregate windows are given the cheapest form SQLite has for the same values: an ORDER BY on
-// partition keys only is dropped (every row is a peer), and a window over whole partitions
-// becomes a join with a grouped copy of its block.
+// keys that have one value per partition (partition keys, or columns of a table whose primary key
+// is among them) is dropped (every row is a peer), and a window over whole partitions becomes a
+// join with a grouped copy of its block.
 //
 // Arithmetic over numbers is decimal: a tree of + - * / becomes one call of the server's
 // ora_arith (see decimal_arithmetic.h), SUM and AVG its ora_sum and ora_avg.

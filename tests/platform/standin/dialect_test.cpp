@@ -225,6 +225,26 @@ TEST_F(JoinAndWindowTest, windowsOrderedOnlyByPartitionKeysCoverTheWholePartitio
     EXPECT_EQ(r.columns[2].kind, ColumnKind::Text);
 }
 
+TEST_F(JoinAndWindowTest, orderByColumnsOfATableKeyedByThePartitionCoverTheWholePartition)
+{
+    // Partitioned by a table's primary key, every column of that table has one value per
+    // partition, so ordering by one leaves all rows peers. Ordering by another table's column, by
+    // an expression, or by a column of a table whose key is not partitioned on still runs.
+    const Result r = run(QStringLiteral(
+        "SELECT C.ID_CAMARA, E.CODIGO_EMPRESA,"
+        " COUNT(*) OVER (PARTITION BY C.ID_CAMARA ORDER BY C.DESCRICAO) WHOLE,"
+        " SUM(E.CODIGO_EMPRESA) OVER (PARTITION BY C.ID_CAMARA ORDER BY C.DESCRICAO DESC) WHOLE_SUM,"
+        " COUNT(*) OVER (PARTITION BY C.ID_CAMARA ORDER BY E.SIF) OTHER_TABLE,"
+        " COUNT(*) OVER (PARTITION BY C.ID_CAMARA ORDER BY C.DESCRICAO || E.SIF) EXPRESSION,"
+        " COUNT(*) OVER (PARTITION BY E.CODIGO_EMPRESA ORDER BY C.DESCRICAO) KEY_NOT_PARTITIONED"
+        " FROM ZUNTA_MAT.CAMARA C, ZUNTA_FIS.EMPRESA E WHERE C.ID_CAMARA <= 3 ORDER BY 1, 2"));
+    EXPECT_EQ(column(r, 2), (QStringList{"3", "3", "3", "3", "3", "3", "3", "3", "3"}));
+    EXPECT_EQ(column(r, 3), (QStringList{"6", "6", "6", "6", "6", "6", "6", "6", "6"}));
+    EXPECT_EQ(column(r, 4), (QStringList{"1", "2", "3", "1", "2", "3", "1", "2", "3"}));
+    EXPECT_EQ(column(r, 5), (QStringList{"1", "2", "3", "1", "2", "3", "1", "2", "3"}));
+    EXPECT_EQ(column(r, 6), (QStringList{"2", "2", "2", "2", "2", "2", "3", "3", "3"}));
+}
+
 TEST_F(JoinAndWindowTest, partitionAggregatesSeeTheRowsLeftByTheBlocksJoinsAndFilters)
 {
     const QList<Bind> outside = {{QStringLiteral("FORA"), 3}};
