@@ -528,8 +528,36 @@ void fnRtrim(sqlite3_context* ctx, int argc, sqlite3_value** v)
     resultText(ctx, trimSet(textOf(v[0], stateOf(ctx)), argc == 2 ? textOf(v[1], stateOf(ctx)) : QStringLiteral(" "), false, true));
 }
 
+/// The UTF-8 bytes of a text value that is valid UTF-8; nullopt for any other value.
+std::optional<QByteArrayView> utf8Text(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const QByteArrayView text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    if (!text.isValidUtf8())
+        return std::nullopt;
+    return text;
+}
+
 void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
+    // Texts are replaced in their UTF-8 bytes, without a round trip through UTF-16: this runs for
+    // every row of a report's statements. In valid UTF-8 a character's bytes never match inside
+    // another character, so the bytes give what the characters would.
+    const auto text8 = utf8Text(v[0]), from8 = utf8Text(v[1]);
+    const auto to8 = argc == 3 ? utf8Text(v[2]) : std::optional<QByteArrayView>(QByteArrayView());
+    if (text8 && from8 && to8 && !from8->isEmpty()) {
+        QVarLengthArray<char, 256> out;
+        qsizetype at = 0;
+        for (qsizetype found; (found = text8->indexOf(*from8, at)) >= 0; at = found + from8->size()) {
+            out.append(text8->data() + at, found - at);
+            out.append(to8->data(), to8->size());
+        }
+        out.append(text8->data() + at, text8->size() - at);
+        if (out.isEmpty())
+            return sqlite3_result_null(ctx);
+        return sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    }
     const SessionState* state = stateOf(ctx);
     QString s = textOf(v[0], state);
     if (s.isNull())
@@ -942,9 +970,9 @@ void fnClassificacao(sqlite3_context* ctx, int, sqlite3_value** v)
         const std::optional<QString> verdict = judgeItem(ctx, state, key.first, key.second);
         if (!verdict)
             return;
-        known = state->judgements.insert(key, *verdict);
+        known = state->judgements.insert(key, verdict->toUtf8());
     }
-    resultText(ctx, *known);
+    resultUtf8(ctx, *known);
 }
 
 void fnDiferenca(sqlite3_context* ctx, int, sqlite3_value** v)

@@ -35,7 +35,7 @@ struct SessionState {
     /// asks again for the same items in each of its statements. Kept only while the database is
     /// unchanged: cleared before a statement once any row was written by this connection or the
     /// file changed under another one (judgedAt holds the marks they were taken at).
-    QHash<QPair<double, double>, QString> judgements;
+    QHash<QPair<double, double>, QByteArray> judgements;  ///< in UTF-8, as the routine returns them
     /// pH limits of a destination, as the classification routine reads them; same lifetime as judgements.
     struct DestinationRange {
         bool found = false;
