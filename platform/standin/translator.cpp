@@ -446,8 +446,11 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     // Select list, with stars expanded so every column carries the server's name.
     QList<ResultColumn> outputs;
     QStringList selectSql;
+    QSet<QString> selectedExprs;  // the expressions selected, for a grouping that only removes duplicates
+    bool starred = false;
     for (const SelectItem& item : query.items) {
         if (item.star) {
+            starred = true;
             bool found = item.starQualifier.isEmpty();
             for (const Source& s : scope.sources) {
                 if (!item.starQualifier.isEmpty() && s.name != item.starQualifier)
@@ -471,6 +474,7 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         if (name.isEmpty())
             name = item.expr->kind == NodeKind::Column ? item.expr->names.last() : item.expr->serverName;
         selectSql << e.sql + QStringLiteral(" AS ") + quoted(name);
+        selectedExprs.insert(e.sql);
         outputs << ResultColumn{name, e.type};
     }
     m_windows = enclosingWindows;
@@ -489,20 +493,31 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         fw.where << join.conditions;
     }
 
+    QStringList groupSql;
+    for (const auto& e : query.groupBy)
+        groupSql << expr(*e, scope).sql;
+    // A grouping without aggregates that selects exactly its keys only removes duplicate rows.
+    // SQLite groups by sorting every row; DISTINCT looks each row up among the rows kept so far,
+    // which is much cheaper when the groups are few. Groups come out in key order, DISTINCT rows
+    // in the order they are read, so this is done only under an ORDER BY, which then takes the
+    // keys as its last terms: rows that tie on the ORDER BY still come in key order.
+    const bool groupAsDistinct = !groupSql.empty() && !query.having && !compound && !starred && !query.orderBy.empty()
+                                 && QSet<QString>(groupSql.begin(), groupSql.end()) == selectedExprs
+                                 && std::none_of(query.items.begin(), query.items.end(),
+                                                 [](const SelectItem& i) { return i.expr && hasPlainAggregate(*i.expr); })
+                                 && std::none_of(query.orderBy.begin(), query.orderBy.end(),
+                                                 [](const OrderItem& o) { return hasPlainAggregate(*o.expr); });
+
     QString sql = with.isEmpty() ? QString() : QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + u' ';
     sql += QStringLiteral("SELECT ");
-    if (query.distinct)
+    if (query.distinct || groupAsDistinct)
         sql += QStringLiteral("DISTINCT ");
     sql += selectSql.join(QStringLiteral(", "));
     sql += QStringLiteral(" FROM ") + fw.from;
     if (!fw.where.empty())
         sql += QStringLiteral(" WHERE ") + fw.where.join(QStringLiteral(" AND "));
-    if (!query.groupBy.empty()) {
-        QStringList g;
-        for (const auto& e : query.groupBy)
-            g << expr(*e, scope).sql;
-        sql += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
-    }
+    if (!groupSql.empty() && !groupAsDistinct)
+        sql += QStringLiteral(" GROUP BY ") + groupSql.join(QStringLiteral(", "));
     if (query.having) {
         if (hasMarker(*query.having))
             throw DatabaseError(1719, QStringLiteral("outer join operator (+) not allowed here"));
@@ -511,6 +526,8 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     if (!query.orderBy.empty() && !compound) {
         scope.outputs = &outputs;
         sql += QStringLiteral(" ORDER BY ") + orderList(query.orderBy, scope, true, false);
+        if (groupAsDistinct)
+            sql += QStringLiteral(", ") + groupSql.join(QStringLiteral(" ASC NULLS FIRST, ")) + QStringLiteral(" ASC NULLS FIRST");
     }
     return {sql, outputs};
 }

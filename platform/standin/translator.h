@@ -9,7 +9,8 @@
 // Aggregate windows are given the cheapest form SQLite has for the same values: an ORDER BY on
 // keys that have one value per partition (partition keys, or columns of a table whose primary key
 // is among them) is dropped (every row is a peer), and a window over whole partitions becomes a
-// join with a grouped copy of its block.
+// join with a grouped copy of its block. A GROUP BY without aggregates that selects exactly its
+// keys, under an ORDER BY, becomes a DISTINCT ordered by the keys after the ORDER BY's own terms.
 //
 // Arithmetic over numbers is decimal: a tree of + - * / becomes one call of the server's
 // ora_arith (see decimal_arithmetic.h), SUM and AVG its ora_sum and ora_avg.

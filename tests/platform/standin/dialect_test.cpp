@@ -326,6 +326,17 @@ TEST_F(JoinAndWindowTest, distinctWithOrderByKeepsOneRowPerValueNullsIncludedInT
               (QStringList{"NORTE", "NORTE", "SUL", "<null>", "<null>"}));
 }
 
+TEST_F(JoinAndWindowTest, groupingWithoutAggregatesKeepsOneRowPerGroupAndKeyOrderAmongTies)
+{
+    const Result r = run(QStringLiteral("SELECT C.DESCRICAO, E.SIF FROM ZUNTA_MAT.CAMARA C, ZUNTA_FIS.EMPRESA E"
+                                        " GROUP BY C.DESCRICAO, E.SIF ORDER BY E.SIF DESC"));
+    EXPECT_EQ(column(r, 0), (QStringList{"<null>", "NORTE", "SUL", "<null>", "NORTE", "SUL", "<null>", "NORTE", "SUL"}));
+    EXPECT_EQ(column(r, 1), (QStringList{"S3", "S3", "S3", "S2", "S2", "S2", "S1", "S1", "S1"}));
+    // A key left out of the select list still tells groups apart.
+    EXPECT_EQ(column(run(QStringLiteral("SELECT DESCRICAO FROM ZUNTA_MAT.CAMARA GROUP BY DESCRICAO, ID_CAMARA ORDER BY 1")), 0),
+              (QStringList{"NORTE", "NORTE", "SUL", "<null>"}));
+}
+
 TEST_F(JoinAndWindowTest, ansiJoinsAndSetOperatorsWork)
 {
     const Result r = run(QStringLiteral("SELECT E.CODIGO_EMPRESA FROM ZUNTA_FIS.EMPRESA E LEFT JOIN ZUNTA_PEC.PARAMETROS P"
