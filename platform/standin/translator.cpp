@@ -628,36 +628,46 @@ Translator::FromWhere Translator::fromAndWhere(const Query& query, const Scope& 
             }
         }
     } else {
-        std::vector<bool> placed(n, false);
-        QStringList plainSources;
+        // Each inner table is LEFT JOINed right after the table it is joined to, and such tables
+        // lead the FROM list. SQLite keeps a LEFT JOIN after every table written before it (the
+        // plain tables after it it may still move ahead), so this lets it look the inner table up
+        // once per row of its own outer table, not once per row of the whole join. An inner table
+        // joined to no other table is joined to all of them, at the end.
+        std::vector<std::vector<int>> dependents(n);
+        for (int i = 0; i < n; ++i)
+            if (outerOf[i] >= 0)
+                dependents[size_t(outerOf[i])].push_back(i);
+        int placedCount = 0;
+        // Appends " LEFT JOIN inner ON ..." and, after it, the tables outer-joined to `inner`.
+        std::function<void(int, QString&)> leftJoin = [&](int inner, QString& out) {
+            QStringList on;
+            for (const Node* term : onTerms[size_t(inner)])
+                on << expr(*term, scope).sql;
+            out += QStringLiteral(" LEFT JOIN ") + sourceSql(scope.sources[size_t(inner)]) + QStringLiteral(" ON ")
+                   + on.join(QStringLiteral(" AND "));
+            ++placedCount;
+            for (int i : dependents[size_t(inner)])
+                leftJoin(i, out);
+        };
+        QStringList leading, plain;
         for (int i = 0; i < n; ++i) {
-            if (outerOf[i] == -2) {
-                plainSources << sourceSql(scope.sources[i]);
-                placed[i] = true;
-            }
+            if (outerOf[i] != -2)
+                continue;
+            QString item = sourceSql(scope.sources[size_t(i)]);
+            ++placedCount;
+            for (int d : dependents[size_t(i)])
+                leftJoin(d, item);
+            (dependents[size_t(i)].empty() ? plain : leading) << item;
         }
-        if (plainSources.isEmpty())
+        if (leading.isEmpty() && plain.isEmpty())
             throw DatabaseError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
-        fromSql = plainSources.join(QStringLiteral(", "));
-        // Each inner table follows the table it is joined to, so ON sees only tables on its left;
-        // SQLite keeps outer joins in the order written and may reorder the plain tables.
-        for (int placedCount = int(plainSources.size()); placedCount < n;) {
-            bool progress = false;
-            for (int i = 0; i < n; ++i) {
-                if (placed[i] || (outerOf[i] >= 0 && !placed[outerOf[i]]))
-                    continue;
-                QStringList on;
-                for (const Node* term : onTerms[i])
-                    on << expr(*term, scope).sql;
-                fromSql += QStringLiteral(" LEFT JOIN ") + sourceSql(scope.sources[i]) + QStringLiteral(" ON ")
-                           + on.join(QStringLiteral(" AND "));
-                placed[i] = true;
-                ++placedCount;
-                progress = true;
-            }
-            if (!progress)
-                throw DatabaseError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
-        }
+        fromSql = (leading + plain).join(QStringLiteral(", "));
+        for (int i = 0; i < n; ++i)
+            if (outerOf[i] == -1)
+                leftJoin(i, fromSql);
+        // Tables outer-joined to each other in a ring are reached from no plain table.
+        if (placedCount < n)
+            throw DatabaseError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
     }
 
     FromWhere out;

@@ -190,6 +190,22 @@ TEST_F(JoinAndWindowTest, outerJoinKeepsRowsWithoutMatchWhicheverSideIsListedFir
     EXPECT_EQ(column(r, 1), (QStringList{"<null>", "obs 2", "<null>"}));
 }
 
+TEST_F(JoinAndWindowTest, outerJoinsToSeveralTablesInAChainAndToNoTableAllKeepTheirRows)
+{
+    // P is outer-joined to E, X to C and Y to X in turn, Z to no table at all.
+    const Result r = run(QStringLiteral(
+        "SELECT C.ID_CAMARA, E.CODIGO_EMPRESA, P.OBSERVACAO_CHECAGEM_PH, X.DESCRICAO, Y.ID_CAMARA, Z.ID_CAMARA"
+        " FROM ZUNTA_MAT.CAMARA Z, ZUNTA_MAT.CAMARA Y, ZUNTA_MAT.CAMARA C, ZUNTA_PEC.PARAMETROS P, ZUNTA_MAT.CAMARA X,"
+        " ZUNTA_FIS.EMPRESA E"
+        " WHERE P.CODIGO_EMPRESA (+) = E.CODIGO_EMPRESA AND X.ID_CAMARA (+) = C.ID_CAMARA + 1"
+        " AND Y.ID_CAMARA (+) = X.ID_CAMARA + 1 AND Z.ID_CAMARA (+) = 3 AND C.ID_CAMARA <= 2 ORDER BY 1, 2"));
+    EXPECT_EQ(column(r, 1), (QStringList{"1", "2", "3", "1", "2", "3"}));
+    EXPECT_EQ(column(r, 2), (QStringList{"<null>", "obs 2", "<null>", "<null>", "obs 2", "<null>"}));
+    EXPECT_EQ(column(r, 3), (QStringList{"NORTE", "NORTE", "NORTE", "SUL", "SUL", "SUL"}));
+    EXPECT_EQ(column(r, 4), (QStringList{"3", "3", "3", "4", "4", "4"}));
+    EXPECT_EQ(column(r, 5), (QStringList{"3", "3", "3", "3", "3", "3"}));
+}
+
 TEST_F(JoinAndWindowTest, outerJoinConditionOnTheInnerTableStaysInTheJoin)
 {
     // A constant test on the inner table with (+) filters the match, not the row.
