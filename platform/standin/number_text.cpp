@@ -135,12 +135,21 @@ std::optional<QString> NumberText::format(double value, const QString& formatTex
     }
     const bool negative = value < 0;
     const int width = int(f.size()) + 1;  // the digits and the sign
-    // Decimal rounding of a binary value: fifteen significant digits first undo its
-    // representation error, so 26.305 rounds up as the decimal it stands for.
-    const double exact = std::stod(QString::number(std::fabs(value) * std::pow(10.0, fracDigits), 'g', 15).toStdString());
-    const double scaled = std::round(exact);
-    // Digits of the rounded absolute value, fracDigits of them after the point.
-    QString all = QString::number(scaled, 'f', 0);
+    // Digits of the rounded absolute value, fracDigits of them after the point. A whole number
+    // (lots, sequences: most of what reports format) scales exactly; any other value is first
+    // taken to fifteen significant digits, which undoes its binary representation error, so
+    // 26.305 rounds up as the decimal it stands for.
+    QString all;
+    const double magnitude = std::fabs(value);
+    if (magnitude == std::trunc(magnitude) && fracDigits <= 6 && magnitude < 1e8) {
+        qint64 scaled = qint64(magnitude);
+        for (int i = 0; i < fracDigits; ++i)
+            scaled *= 10;
+        all = QString::number(scaled);
+    } else {
+        const double exact = std::stod(QString::number(magnitude * std::pow(10.0, fracDigits), 'g', 15).toStdString());
+        all = QString::number(std::round(exact), 'f', 0);
+    }
     while (all.size() < fracDigits + 1)
         all.prepend(u'0');
     QString intPart = all.left(all.size() - fracDigits);
