@@ -149,9 +149,9 @@ int main(int argc, char** argv)
             warm.push_back(runReport(*session, destination, situation));
         std::sort(warm.begin(), warm.end(), [](const Run& a, const Run& b) { return a.cpuSeconds < b.cpuSeconds; });
         const Run& median = warm[warm.size() / 2];
-        out << QStringLiteral("%1 half carcasses, %2: %3 statements; first run %4 ms (%5 statements/s, translator %6 ms = %7 %), "
-                              "warm runs %8 ms wall (%9 statements/s); processor time median of %10 warm runs %11 ms "
-                              "(%12 to %13)\n")
+        out << QStringLiteral("%1 half carcasses, %2: %3 statements; first run %4 ms wall, %14 ms processor (%5 statements/s, "
+                              "translator %6 ms = %7 %), warm runs %8 ms wall (%9 statements/s); processor time median of "
+                              "%10 warm runs %11 ms (%12 to %13)\n")
                    .arg(halfCarcasses)
                    .arg(QLatin1String(label))
                    .arg(cold.statements)
@@ -164,7 +164,8 @@ int main(int argc, char** argv)
                    .arg(runs)
                    .arg(median.cpuSeconds * 1000, 0, 'f', 1)
                    .arg(warm.front().cpuSeconds * 1000, 0, 'f', 1)
-                   .arg(warm.back().cpuSeconds * 1000, 0, 'f', 1);
+                   .arg(warm.back().cpuSeconds * 1000, 0, 'f', 1)
+                   .arg(cold.cpuSeconds * 1000, 0, 'f', 1);
         for (auto it = median.byStatement.cbegin(); it != median.byStatement.cend(); ++it)
             out << QStringLiteral("    %1 ms processor  %2\n").arg(it.value() / 1e6, 8, 'f', 1).arg(it.key());
         out.flush();
