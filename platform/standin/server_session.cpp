@@ -274,6 +274,9 @@ void ServerSession::step(sqlite3_stmt* st, Result* result, const Translation& t)
     std::vector<SqlType::Kind> kinds(columns);
     for (int c = 0; c < columns; ++c)
         kinds[c] = t.columns[c].type.kind;
+    // A report's columns repeat their texts row after row (chamber, side, status): a text equal to
+    // the one above it shares that one's string instead of being converted again.
+    std::vector<QString> above(columns);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!result)
@@ -305,10 +308,15 @@ void ServerSession::step(sqlite3_stmt* st, Result* result, const Translation& t)
                 row.append(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
                 break;
             default:
-                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
                     row.append(NumberText::toText(sqlite3_column_double(st, c), m_state.decimal));
-                else
-                    row.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+                } else {
+                    const char* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    const int bytes = sqlite3_column_bytes(st, c);
+                    if (above[c].isEmpty() || !QAnyStringView::equal(QUtf8StringView(utf8, bytes), above[c]))
+                        above[c] = QString::fromUtf8(utf8, bytes);
+                    row.append(above[c]);
+                }
                 break;
             }
         }
