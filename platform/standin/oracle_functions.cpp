@@ -11,6 +11,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -726,10 +727,19 @@ void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
     if (isNull(v[0]) || (argc == 2 && isNull(v[1])))
         return sqlite3_result_null(ctx);
     const double x = sqlite3_value_double(v[0]);
-    const int digits = argc == 2 ? int(std::trunc(sqlite3_value_double(v[1]))) : 0;
-    const double factor = std::pow(10.0, digits);
-    // Decimal rounding of a binary value: nudge by the representation error first.
-    const double scaled = std::stod(QString::number(x * factor, 'g', 15).toStdString());
+    const double places = argc == 2 ? std::trunc(sqlite3_value_double(v[1])) : 0;
+    // Places far below the value's magnitude leave nothing; places past every digit a double
+    // holds leave the value as it is. Both are answered before the count becomes an int, which
+    // cannot hold whatever a statement passes (ROUND(x, 1E28)).
+    if (places < -400)
+        return resultNumber(ctx, 0.0);
+    const double factor = std::pow(10.0, std::min(places, 400.0));
+    if (!std::isfinite(x * factor))
+        return resultNumber(ctx, x);
+    // Decimal rounding of a binary value: nudge by the representation error first. strtod, not
+    // std::stod, which throws on a result too small for a normal double (1E-310).
+    const QByteArray text = QByteArray::number(x * factor, 'g', 15);
+    const double scaled = std::strtod(text.constData(), nullptr);
     resultNumber(ctx, (round ? std::round(scaled) : std::trunc(scaled)) / factor);
 }
 

@@ -43,6 +43,11 @@ const ValueCase kValues[] = {
     {"truncToOnePlace", "TRUNC(15.79, 1)", "15.7"},
     {"truncToTens", "TRUNC(15.79, -1)", "10"},
     {"truncNegativeTowardsZero", "TRUNC(-15.79)", "-15"},
+    // Place counts no int holds, and values whose scaling leaves the range of a double.
+    {"roundPastEveryDigitKeepsTheValue", "ROUND(15.193, 1E28)", "15.193"},
+    {"truncFarAboveTheValueIsZero", "TRUNC(15.193, -1E28)", "0"},
+    {"roundWhereScalingOverflowsKeepsTheValue", "CASE WHEN ROUND(1E300, 100) = 1E300 THEN 'same' END", "same"},
+    {"roundOfASubnormalValue", "CASE WHEN ROUND(1E-310, 2) = 0 THEN 'zero' END", "zero"},
     // ROUND and TRUNC of dates, with and without a format.
     {"truncDateDropsTheTime", SHOWN("TRUNC(" DATE("27/10/1992 18:45:00") ")"), "27/10/1992 00:00:00"},
     {"roundDateAtNoonGoesUp", SHOWN("ROUND(" DATE("27/10/1992 12:00:00") ")"), "28/10/1992 00:00:00"},
