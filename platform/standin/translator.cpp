@@ -1148,13 +1148,7 @@ Translator::Expr Translator::isNullExpr(const Node& node, const Scope& scope)
 
 Translator::Expr Translator::likeExpr(const Node& node, const Scope& scope)
 {
-    QStringList args;
-    for (const auto& a : node.args) {
-        Expr e = expr(*a, scope);
-        if (e.type.kind == Kind::Date)
-            e = toText(e);
-        args << e.sql;
-    }
+    const QStringList args = argumentsAsText(node, scope);
     const QString like = QStringLiteral("ora_like(%1)").arg(args.join(QStringLiteral(", ")));
     return {node.negated ? QStringLiteral("(NOT %1)").arg(like) : like, SqlType::number()};
 }
@@ -1506,8 +1500,8 @@ Translator::Expr Translator::call(const Node& node, const Scope& scope)
     return (this->*found->translate)(node, scope);
 }
 
-/// name(arguments) for an ora_ function of the same name, dates passed as their text.
-Translator::Expr Translator::plainCall(const Node& node, const Scope& scope, SqlType type)
+/// The SQL of a call's arguments, dates passed as their text.
+QStringList Translator::argumentsAsText(const Node& node, const Scope& scope)
 {
     QStringList args;
     for (const auto& a : node.args) {
@@ -1516,6 +1510,13 @@ Translator::Expr Translator::plainCall(const Node& node, const Scope& scope, Sql
             e = toText(e);
         args << e.sql;
     }
+    return args;
+}
+
+/// name(arguments) for an ora_ function of the same name, dates passed as their text.
+Translator::Expr Translator::plainCall(const Node& node, const Scope& scope, SqlType type)
+{
+    const QStringList args = argumentsAsText(node, scope);
     return {QStringLiteral("ora_%1(%2)").arg(node.names[0].toLower(), args.join(QStringLiteral(", "))), type};
 }
 

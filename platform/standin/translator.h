@@ -101,6 +101,7 @@ private:
     struct FunctionInfo;
     static const QHash<QString, FunctionInfo>& functions();
     Expr call(const Node& node, const Scope& scope);
+    QStringList argumentsAsText(const Node& node, const Scope& scope);
     Expr plainCall(const Node& node, const Scope& scope, SqlType type);
     Expr aggregateCall(const Node& node, const Scope& scope);
     Expr rankingCall(const Node& node, const Scope& scope);
