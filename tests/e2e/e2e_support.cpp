@@ -8,9 +8,17 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QTest>
+
+bool previewShowsPages()
+{
+    QWidget* preview = topLevel(QStringLiteral("CF_Preview7"));
+    auto* label = preview ? preview->findChild<QLabel*>(QStringLiteral("L_Status")) : nullptr;
+    return label && label->text().startsWith(QStringLiteral("Página "));
+}
 
 bool chooseInList(QComboBox* combo, const QString& text)
 {

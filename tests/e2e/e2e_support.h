@@ -39,6 +39,9 @@ bool chooseInList(QComboBox* combo, const QString& text);
 /// The visible print dialog, if one is open.
 QPrintDialog* openPrintDialog();
 
+/// True once the preview window is open and its status strip counts pages ("Página n de m").
+bool previewShowsPages();
+
 /// The text of a PDF file as pdftotext reads it (pages separated by form feeds), blanks and line
 /// breaks within a page folded to single blanks.
 QStringList pdfPages(const QString& path);

@@ -47,12 +47,7 @@ TEST_F(HostTest, picturesOfTheSelectionScreenAndThePreview)
 
     UiScript script;
     script
-        .waitFor(QStringLiteral("the preview with its pages"),
-                 [] {
-                     QWidget* preview = topLevel(QStringLiteral("CF_Preview7"));
-                     auto* label = preview ? preview->findChild<QLabel*>(QStringLiteral("L_Status")) : nullptr;
-                     return label && label->text().startsWith(QStringLiteral("Página "));
-                 })
+        .waitFor(QStringLiteral("the preview with its pages"), previewShowsPages)
         .act(QStringLiteral("take the picture at page width"),
              [] { save(topLevel(QStringLiteral("CF_Preview7")), QStringLiteral("preview")); })
         .act(QStringLiteral("whole page"),

@@ -258,12 +258,7 @@ TEST_F(SelectionScreenTest, thePreviewShowsThePagesOfPhmapRenderAndASecondClickI
     bool errorShown = false;
     UiScript script;
     script
-        .waitFor(QStringLiteral("the preview with its pages"),
-                 [&] {
-                     QWidget* preview = topLevel(QStringLiteral("CF_Preview7"));
-                     auto* label = preview ? preview->findChild<QLabel*>(QStringLiteral("L_Status")) : nullptr;
-                     return label && label->text().startsWith(QStringLiteral("Página "));
-                 })
+        .waitFor(QStringLiteral("the preview with its pages"), previewShowsPages)
         .act(QStringLiteral("print from the preview"),
              [&] {
                  topLevel(QStringLiteral("CF_Preview7"))->findChild<QAbstractButton*>(QStringLiteral("B_Imprime"))->click();
@@ -716,12 +711,7 @@ TEST_F(SelectionScreenTest, salvaPdfOffersTheReportLineAndDateAndWritesTheReport
     QString offered;
     UiScript script;
     script
-        .waitFor(QStringLiteral("the preview with its pages"),
-                 [] {
-                     QWidget* preview = topLevel(QStringLiteral("CF_Preview7"));
-                     auto* label = preview ? preview->findChild<QLabel*>(QStringLiteral("L_Status")) : nullptr;
-                     return label && label->text().startsWith(QStringLiteral("Página "));
-                 })
+        .waitFor(QStringLiteral("the preview with its pages"), previewShowsPages)
         .act(QStringLiteral("Ctrl+S"), [] { press(Qt::Key_S, Qt::ControlModifier); })
         .waitFor(QStringLiteral("the file dialog"),
                  [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; })
