@@ -16,11 +16,13 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include <zlib.h>
 
 namespace phmap::report {
 namespace {
 
 constexpr double kPointsPerUm = 72.0 / 25400.0;
+constexpr int kContentsLevel = Z_BEST_SPEED;
 
 // libharu reports failures through a callback; the first one is kept and raised once the library
 // has returned, since an exception must not cross its C frames.
@@ -157,6 +159,7 @@ private:
     HPDF_Image haruImage(int index);
     void writeInfo();
     void writePage(int pageIndex);
+    void compressContents(HPDF_Page page);
 
     const Document& m_document;
     QDateTime m_created;
@@ -168,6 +171,7 @@ private:
     std::map<int, HPDF_Image> m_images;
     bool m_utfEnabled = false;
     QByteArray m_bytes; // scratch for converted texts
+    std::vector<HPDF_BYTE> m_plain, m_deflated; // scratch for a page's contents
 };
 
 void Writer::check(const char* what)
@@ -391,6 +395,47 @@ void Writer::writePage(int pageIndex)
         }
     }
     check("página");
+    compressContents(page);
+}
+
+// libharu writes a stream's dictionary itself and drops any /Filter entry from a stream it does
+// not compress; this names the filter of a contents stream compressed by compressContents.
+HPDF_STATUS writeFlateFilter(HPDF_Dict, HPDF_Stream out)
+{
+    return HPDF_Stream_WriteStr(out, "/Filter /FlateDecode\012");
+}
+
+// libharu deflates page contents at zlib's default level and offers no other; on a day of
+// hundreds of pages that was a quarter of the whole report's time. Its pages are therefore
+// written uncompressed and each page's contents are deflated here at zlib's fastest level,
+// which takes a quarter of the time for a tenth more bytes, and the finished page waits in
+// memory compressed rather than plain until the document is saved. This reaches the page's
+// contents stream through the records libharu's installed headers declare (hpdf_pages.h,
+// hpdf_objects.h); nothing is written to a page after this.
+void Writer::compressContents(HPDF_Page page)
+{
+    auto* attr = static_cast<HPDF_PageAttr>(page->attr);
+    HPDF_Dict contents = attr->contents;
+    // A stream libharu already filters, or whose dictionary it writes with a hook of its own, is
+    // left to libharu.
+    if (contents->filter != HPDF_STREAM_FILTER_NONE || contents->write_fn)
+        return;
+    HPDF_Stream stream = attr->stream;
+    HPDF_UINT32 size = HPDF_Stream_Size(stream);
+    m_plain.resize(size);
+    if (size > 0) {
+        HPDF_Stream_Seek(stream, 0, HPDF_SEEK_SET);
+        HPDF_Stream_Read(stream, m_plain.data(), &size);
+    }
+    check("página");
+    uLongf deflatedSize = compressBound(uLong(size));
+    m_deflated.resize(deflatedSize);
+    if (compress2(m_deflated.data(), &deflatedSize, m_plain.data(), uLong(size), kContentsLevel) != Z_OK)
+        throw IoError(QStringLiteral("Não foi possível gerar o PDF: memória insuficiente"));
+    HPDF_MemStream_FreeData(stream);
+    HPDF_Stream_Write(stream, m_deflated.data(), HPDF_UINT(deflatedSize));
+    contents->write_fn = writeFlateFilter;
+    check("página");
 }
 
 bool Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& progress,
@@ -399,7 +444,8 @@ bool Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& 
     m_pdf.doc = HPDF_New(onHaruError, &m_errors);
     if (!m_pdf.doc)
         throw IoError(QStringLiteral("Não foi possível gerar o PDF: memória insuficiente"));
-    HPDF_SetCompressionMode(m_pdf.doc, HPDF_COMP_ALL);
+    // Page contents are compressed page by page (compressContents); fonts and images by libharu.
+    HPDF_SetCompressionMode(m_pdf.doc, HPDF_COMP_IMAGE | HPDF_COMP_METADATA);
     check("documento");
     for (int i = 0; i < m_document.fontCount(); ++i) {
         const QFont& font = m_document.font(i);

@@ -224,6 +224,33 @@ TEST_F(PdfFromPageModel, shouldLookLikeThePaintedPage)
     EXPECT_LT(differing, painted.width() * painted.height() / 500) << differing << " pixels differ";
 }
 
+// Page contents leave the writer deflated (a day of hundreds of pages would be several times
+// larger otherwise), every page of them readable again, an empty page included.
+TEST_F(PdfFromPageModel, shouldDeflateEveryPagesContents)
+{
+    Document doc(QSize(mm(210), mm(297)));
+    const int f = doc.fontIndex(reportFont(8));
+    for (int p = 1; p <= 3; ++p) {
+        Document::Page& page = doc.addPage();
+        for (int row = 0; row < 50; ++row) {
+            const QRect box(mm(10), mm(10) + row * mm(5), mm(40), mm(5));
+            page.items.push_back(rect(box, true, qRgb(255, 255, 255)));
+            page.items.push_back(text(QStringLiteral("Página %1 linha %2").arg(p).arg(row), box, f));
+        }
+    }
+    doc.addPage();
+    QFile file(write(doc));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains(" Tj")) << "text operators in the clear";
+    EXPECT_FALSE(bytes.contains(" re\n")) << "path operators in the clear";
+    const QString extracted = run(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_TRUE(extracted.contains(QStringLiteral("Página %1 linha 49").arg(p))) << extracted.toStdString();
+    const QString info = run(QStringLiteral("pdfinfo"), {file.fileName()});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +4\n")))) << info.toStdString();
+}
+
 TEST_F(PdfFromPageModel, shouldStoreAPictureOnceForEveryPageShowingIt)
 {
     Document doc(QSize(mm(100), mm(60)));
