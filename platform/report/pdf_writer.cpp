@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QTimeZone>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
 #include <hpdf.h>
@@ -271,12 +272,95 @@ void Writer::writeInfo()
 }
 
 // Black, white and the greys of the layout go out as one grey level ("0 g" rather than
-// "0 0 0 rg"): the same colour on paper and screen, a third of the bytes, and a cheaper call into
-// libharu, which a page of framed cells makes twice per cell.
+// "0 0 0 rg"): the same colour on paper and screen, and a third of the bytes.
 bool isGrey(QRgb c)
 {
     return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
 }
+
+// The page's path, colour and text-positioning operators, written straight into the page's
+// contents stream. Through libharu each of them cleared a 512-byte buffer and formatted every
+// number as a float with five decimals, about a third of the writer's time on a full day; here
+// a position goes out to the hundredth of a point it was rounded to ("762.3", not "762.29999").
+// Texts, fonts, images and the graphics-state stack still go through libharu: it encodes the
+// text, marks the glyphs the embedded subset keeps and tracks the font in effect. The text
+// object is opened and closed here, so libharu's record of the page's mode is kept in step.
+class ContentOps {
+public:
+    explicit ContentOps(HPDF_Page page) : m_attr(static_cast<HPDF_PageAttr>(page->attr)) {}
+
+    void rect(double x, double y, double w, double h, const char* paint)
+    {
+        put(x), put(y), put(w), put(h), text("re\n"), text(paint), text("\n");
+        flush();
+    }
+    void line(double x1, double y1, double x2, double y2)
+    {
+        put(x1), put(y1), text("m\n"), put(x2), put(y2), text("l\nS\n");
+        flush();
+    }
+    void clip(double x, double y, double w, double h)
+    {
+        put(x), put(y), put(w), put(h), text("re\nW\nn\n");
+        flush();
+    }
+    void colour(QRgb c, bool stroke)
+    {
+        if (isGrey(c))
+            put(qRed(c) / 255.0, 5), text(stroke ? "G\n" : "g\n");
+        else
+            put(qRed(c) / 255.0, 5), put(qGreen(c) / 255.0, 5), put(qBlue(c) / 255.0, 5), text(stroke ? "RG\n" : "rg\n");
+        flush();
+    }
+    void lineWidth(double w)
+    {
+        put(w), text("w\n");
+        flush();
+    }
+    void beginText(double x, double y)
+    {
+        text("BT\n"), put(x), put(y), text("Td\n");
+        flush();
+        m_attr->gmode = HPDF_GMODE_TEXT_OBJECT;
+    }
+    void endText()
+    {
+        text("ET\n");
+        flush();
+        m_attr->gmode = HPDF_GMODE_PAGE_DESCRIPTION;
+    }
+
+private:
+    // A number and a blank; positions are rounded to two decimals before they get here.
+    void put(double v, int decimals = 2)
+    {
+        char* start = m_end;
+        m_end = std::to_chars(m_end, m_buffer.data() + m_buffer.size(), v, std::chars_format::fixed, decimals).ptr;
+        // Fixed notation with decimals always has a point: trailing zeros and a bare point go.
+        while (m_end[-1] == '0')
+            --m_end;
+        if (m_end[-1] == '.')
+            --m_end;
+        if (m_end - start == 2 && start[0] == '-' && start[1] == '0')
+            m_end = start, *m_end++ = '0';
+        *m_end++ = ' ';
+    }
+    void text(const char* s)
+    {
+        while (*s)
+            *m_end++ = *s++;
+    }
+    void flush()
+    {
+        HPDF_Stream_Write(m_attr->stream, reinterpret_cast<const HPDF_BYTE*>(m_buffer.data()),
+                          HPDF_UINT(m_end - m_buffer.data()));
+        m_end = m_buffer.data();
+    }
+
+    HPDF_PageAttr m_attr;
+    std::array<char, 256> m_buffer;
+    char* m_end = m_buffer.data();
+};
 
 void Writer::writePage(int pageIndex)
 {
@@ -286,10 +370,11 @@ void Writer::writePage(int pageIndex)
     HPDF_Page_SetWidth(page, HPDF_REAL(sizeUm.width() * kPointsPerUm));
     HPDF_Page_SetHeight(page, HPDF_REAL(pageHeightPt));
     check("página");
+    ContentOps ops(page);
 
     // Positions go out to a hundredth of a point (3.5 µm), far finer than paper or screen show;
-    // libharu would write five decimals, and every digit is content to format and compress.
-    auto rounded = [](double pt) { return HPDF_REAL(std::round(pt * 100.0) / 100.0); };
+    // every further digit is content to format and compress.
+    auto rounded = [](double pt) { return std::round(pt * 100.0) / 100.0; };
     auto px = [&](double um) { return rounded(um * kPointsPerUm); };
     auto py = [&](double um) { return rounded(pageHeightPt - um * kPointsPerUm); };
     // Colours and line width go out only when they change: a page repeats the same few.
@@ -301,24 +386,18 @@ void Writer::writePage(int pageIndex)
     auto useFill = [&](QRgb c) {
         if (fill != c) {
             fill = c;
-            if (isGrey(c))
-                HPDF_Page_SetGrayFill(page, qRed(c) / 255.0f);
-            else
-                HPDF_Page_SetRGBFill(page, qRed(c) / 255.0f, qGreen(c) / 255.0f, qBlue(c) / 255.0f);
+            ops.colour(c, false);
         }
     };
     auto useStroke = [&](QRgb c, int widthUm) {
         if (stroke != c) {
             stroke = c;
-            if (isGrey(c))
-                HPDF_Page_SetGrayStroke(page, qRed(c) / 255.0f);
-            else
-                HPDF_Page_SetRGBStroke(page, qRed(c) / 255.0f, qGreen(c) / 255.0f, qBlue(c) / 255.0f);
+            ops.colour(c, true);
         }
         if (lineWidth != widthUm) {
             lineWidth = widthUm;
             // 0 is the thinnest line the device can show, as for Qt's cosmetic pen.
-            HPDF_Page_SetLineWidth(page, px(widthUm));
+            ops.lineWidth(px(widthUm));
         }
     };
 
@@ -332,25 +411,19 @@ void Writer::writePage(int pageIndex)
                 useFill(item.fill);
             if (item.outlined)
                 useStroke(item.color, item.penWidthUm);
-            HPDF_Page_Rectangle(page, px(r.left()), py(r.top() + r.height()), px(r.width()), px(r.height()));
-            if (item.filled && item.outlined)
-                HPDF_Page_FillStroke(page);
-            else if (item.filled)
-                HPDF_Page_Fill(page);
-            else
-                HPDF_Page_Stroke(page);
+            ops.rect(px(r.left()), py(r.top() + r.height()), px(r.width()), px(r.height()),
+                     item.filled && item.outlined ? "B" : item.filled ? "f" : "S");
             break;
         }
         case ItemKind::Line:
             useStroke(item.color, item.penWidthUm);
-            HPDF_Page_MoveTo(page, px(r.left()), py(r.top()));
-            HPDF_Page_LineTo(page, px(r.left() + r.width()), py(r.top() + r.height()));
-            HPDF_Page_Stroke(page);
+            ops.line(px(r.left()), py(r.top()), px(r.left() + r.width()), py(r.top() + r.height()));
             break;
         case ItemKind::Image:
             if (item.imageIndex >= 0 && !m_document.image(item.imageIndex).isNull())
-                HPDF_Page_DrawImage(page, haruImage(item.imageIndex), px(r.left()), py(r.top() + r.height()),
-                                    px(r.width()), px(r.height()));
+                HPDF_Page_DrawImage(page, haruImage(item.imageIndex), HPDF_REAL(px(r.left())),
+                                    HPDF_REAL(py(r.top() + r.height())), HPDF_REAL(px(r.width())),
+                                    HPDF_REAL(px(r.height())));
             break;
         case ItemKind::Text: {
             if (item.text.isEmpty() || item.fontIndex < 0)
@@ -364,26 +437,24 @@ void Writer::writePage(int pageIndex)
             HPDF_Font f = haruFont(font, unicode);
             // A text cut at its clip gets a graphics state of its own; restoring it brings back
             // the colour and font set before, so the remembered ones are put back as well.
+            // libharu keeps the state stack, so that it knows the font in effect afterwards.
             const QRect& clip = item.clipUm;
             const auto savedFill = fill;
             const HPDF_Font savedFont = currentFont;
             const double savedSize = currentSize;
             if (!clip.isEmpty()) {
                 HPDF_Page_GSave(page);
-                HPDF_Page_Rectangle(page, px(clip.left()), py(clip.top() + clip.height()), px(clip.width()),
-                                    px(clip.height()));
-                HPDF_Page_Clip(page);
-                HPDF_Page_EndPath(page);
+                ops.clip(px(clip.left()), py(clip.top() + clip.height()), px(clip.width()), px(clip.height()));
             }
             useFill(item.color);
-            HPDF_Page_BeginText(page);
+            ops.beginText(px(origin.x()), py(origin.y()));
             if (f != currentFont || font.sizePt != currentSize) {
                 currentFont = f;
                 currentSize = font.sizePt;
                 HPDF_Page_SetFontAndSize(page, f, HPDF_REAL(font.sizePt));
             }
-            HPDF_Page_TextOut(page, px(origin.x()), py(origin.y()), m_bytes.constData());
-            HPDF_Page_EndText(page);
+            HPDF_Page_ShowText(page, m_bytes.constData());
+            ops.endText();
             if (!clip.isEmpty()) {
                 HPDF_Page_GRestore(page);
                 fill = savedFill;
