@@ -29,7 +29,7 @@ void Dataset::close()
         return;
     m_state = State::Inactive;
     m_fields.clear();
-    m_fieldsByName.clear();
+    m_knownNames.clear();
     m_rows.clear();
     m_editBuffer.clear();
     m_row = 0;
@@ -40,7 +40,7 @@ void Dataset::close()
 void Dataset::setData(const QList<FieldDef>& fields, QList<QVariantList> rows)
 {
     m_fields.clear();
-    m_fieldsByName.clear();
+    m_knownNames.clear();
     m_fields.reserve(fields.size());
     for (int i = 0; i < fields.size(); ++i)
         m_fields.push_back(std::make_unique<Field>(this, i, fields[i].name, fields[i].type, fields[i].size));
@@ -130,17 +130,23 @@ QList<Field*> Dataset::fields() const
 
 Field* Dataset::findField(const QString& name) const
 {
-    // Reports ask for the same few names on every row they print; the answer (a miss too) holds
-    // until the fields are made again.
-    if (const auto known = m_fieldsByName.constFind(name); known != m_fieldsByName.cend())
-        return *known;
+    // Reports ask for the same few names on every row they print, nearly always through the very
+    // same string: comparing its address answers them without hashing or comparing characters.
+    // An entry keeps its string, so no other string can take that address while it is known. The
+    // answer (a miss too) holds until the fields are made again.
+    for (const KnownName& known : m_knownNames)
+        if (known.name.constData() == name.constData() && known.name.size() == name.size())
+            return known.field;
+    for (const KnownName& known : m_knownNames)
+        if (known.name == name)
+            return known.field;
     Field* found = nullptr;
     for (const auto& f : m_fields)
         if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) {
             found = f.get();
             break;
         }
-    m_fieldsByName.insert(name, found);
+    m_knownNames.push_back({name, found});
     return found;
 }
 

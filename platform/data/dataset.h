@@ -8,7 +8,6 @@
 // (edit/append, Field::setValue, post/cancel) change only the memory copy.
 #include "platform/data/field.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
@@ -87,7 +86,11 @@ private:
     void setRow(int row);
 
     std::vector<std::unique_ptr<Field>> m_fields;
-    mutable QHash<QString, Field*> m_fieldsByName;  ///< findField's answers for the current fields
+    struct KnownName {
+        QString name;
+        Field* field;
+    };
+    mutable std::vector<KnownName> m_knownNames;  ///< findField's answers for the current fields
     QList<QVariantList> m_rows;
     QVariantList m_editBuffer;
     State m_state = State::Inactive;
