@@ -32,6 +32,12 @@ void raise(sqlite3_context* ctx, int code, const QString& text)
 
 bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
+/// A date past the server's range, which date arithmetic can reach (OracleFunctions::fromDays).
+void raiseDateRange(sqlite3_context* ctx)
+{
+    raise(ctx, 1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+}
+
 QString rawText(sqlite3_value* v)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
@@ -446,7 +452,10 @@ void fnDateText(sqlite3_context* ctx, int, sqlite3_value** v)
         return sqlite3_result_null(ctx);
     if (sqlite3_value_type(v[0]) == SQLITE_TEXT)
         return resultText(ctx, rawText(v[0]));
-    resultText(ctx, *formatDate(OracleFunctions::fromDays(sqlite3_value_double(v[0])), kDateFormat));
+    const QDateTime at = OracleFunctions::fromDays(sqlite3_value_double(v[0]));
+    if (!at.isValid())
+        return raiseDateRange(ctx);
+    resultText(ctx, *formatDate(at, kDateFormat));
 }
 
 void fnDate(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -610,7 +619,10 @@ void fnDateToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (isNull(v[0]) || (argc == 2 && isNull(v[1])))
         return sqlite3_result_null(ctx);
-    auto text = formatDate(OracleFunctions::fromDays(sqlite3_value_double(v[0])), argc == 2 ? rawText(v[1]) : kDateFormat);
+    const QDateTime at = OracleFunctions::fromDays(sqlite3_value_double(v[0]));
+    if (!at.isValid())
+        return raiseDateRange(ctx);
+    auto text = formatDate(at, argc == 2 ? rawText(v[1]) : kDateFormat);
     if (!text)
         return raise(ctx, 1821, QStringLiteral("date format not recognized"));
     resultText(ctx, *text);
@@ -755,6 +767,8 @@ void truncOrRoundDate(sqlite3_context* ctx, int argc, sqlite3_value** v, bool ro
         return sqlite3_result_null(ctx);
     const QString unit = argc == 2 ? rawText(v[1]).trimmed().toUpper() : QStringLiteral("DD");
     const QDateTime at = OracleFunctions::fromDays(sqlite3_value_double(v[0]));
+    if (!at.isValid())
+        return raiseDateRange(ctx);
     const QDate day = at.date();
     QDateTime start, next;
     bool upper = false;  // past the middle of the unit
@@ -1015,6 +1029,12 @@ double OracleFunctions::toDays(const QDateTime& dateTime)
 
 QDateTime OracleFunctions::fromDays(double days)
 {
+    // The server's dates run from 4712 BC to the end of 9999; date arithmetic can leave that range
+    // (SYSDATE + 1E45), and the day count would not even fit the integer QDate takes.
+    static const double first = double(kEpoch.daysTo(QDate(-4712, 1, 1)));
+    static const double pastLast = double(kEpoch.daysTo(QDate(10000, 1, 1)));
+    if (!(days >= first && days < pastLast))
+        return {};
     double whole = std::floor(days);
     long long seconds = std::llround((days - whole) * 86400.0);
     if (seconds >= 86400) {

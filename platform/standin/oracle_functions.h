@@ -21,6 +21,8 @@ public:
     static void releaseStatements(SessionState* state);
 
     static double toDays(const QDateTime& dateTime);
+    /// The date a day count stands for; an invalid QDateTime past the server's dates (4712 BC to
+    /// 9999), which date arithmetic can reach.
     static QDateTime fromDays(double days);
 };
 

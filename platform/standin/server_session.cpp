@@ -301,9 +301,15 @@ void ServerSession::step(sqlite3_stmt* st, Result* result, const Translation& t)
                     row.append(sqlite3_column_double(st, c));
                 }
                 break;
-            case SqlType::Kind::Date:
-                row.append(OracleFunctions::fromDays(sqlite3_column_double(st, c)));
+            case SqlType::Kind::Date: {
+                QDateTime at = OracleFunctions::fromDays(sqlite3_column_double(st, c));
+                if (!at.isValid()) {
+                    sqlite3_reset(st);
+                    throw DatabaseError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+                }
+                row.append(std::move(at));
                 break;
+            }
             case SqlType::Kind::Blob:
                 row.append(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
                 break;
