@@ -334,8 +334,16 @@ private:
     // A number and a blank; positions are rounded to two decimals before they get here.
     void put(double v, int decimals = 2)
     {
+        // Positions come from whole micrometres and colours from bytes, so a number is a dozen
+        // characters at most and an operator line is far below the buffer; "0" stands for anything
+        // that would not fit.
         char* start = m_end;
-        m_end = std::to_chars(m_end, m_buffer.data() + m_buffer.size(), v, std::chars_format::fixed, decimals).ptr;
+        const auto [end, error] = std::to_chars(m_end, m_end + kNumberRoom, v, std::chars_format::fixed, decimals);
+        if (error != std::errc()) {
+            *m_end++ = '0', *m_end++ = ' ';
+            return;
+        }
+        m_end = end;
         // Fixed notation with decimals always has a point: trailing zeros and a bare point go.
         while (m_end[-1] == '0')
             --m_end;
@@ -357,8 +365,9 @@ private:
         m_end = m_buffer.data();
     }
 
+    static constexpr int kNumberRoom = 40;
     HPDF_PageAttr m_attr;
-    std::array<char, 256> m_buffer;
+    std::array<char, 8 * kNumberRoom> m_buffer;
     char* m_end = m_buffer.data();
 };
 
