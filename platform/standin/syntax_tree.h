@@ -96,4 +96,8 @@ struct Statement {
     NodePtr where;                       ///< UPDATE/DELETE
 };
 
+/// Deep copies, for rewrites that build a new tree from parts of a parsed one.
+NodePtr clone(const Node& node);
+std::unique_ptr<Query> clone(const Query& query);
+
 } // namespace phmap::standin

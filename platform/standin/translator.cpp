@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/standin/parser.h"
+#include "platform/standin/semi_join.h"
 
 #include <QSet>
 #include <algorithm>
@@ -214,6 +215,14 @@ QString typeName(Kind kind)
     return QStringLiteral("UNKNOWN");
 }
 
+bool sameColumns(const QList<ResultColumn>& a, const QList<ResultColumn>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ResultColumn& x, const ResultColumn& y) {
+        return x.name == y.name && x.type.kind == y.type.kind && x.type.size == y.type.size
+               && x.type.precision == y.type.precision && x.type.scale == y.type.scale;
+    });
+}
+
 } // namespace
 
 /// ORA-00932 when `e` has a known type other than `expected` (also known).
@@ -273,6 +282,31 @@ Translation Translator::translate(const QString& statement, const QHash<QString,
         QueryText q = translateQuery(*st.query, nullptr);
         out.sql << withHoisted(q.sql);
         out.columns = q.columns;
+        // The statement as sent has been checked through (names, types, errors); a rewrite of it
+        // is taken only when it reads the same binds and describes the same columns.
+        if (auto rewritten = SemiJoinRewrite(m_catalog, m_user).rewrite(*st.query)) {
+            const QStringList binds = m_binds;
+            m_binds.clear();
+            m_aliasCounter = 0;
+            m_depth = 0;
+            m_textDepth = 0;
+            m_lowestLevel = 0;
+            try {
+                QueryText r = translateQuery(*rewritten, nullptr);
+                const QString sql = withHoisted(r.sql);
+                const bool sameBinds = QSet<QString>(m_binds.begin(), m_binds.end()) == QSet<QString>(binds.begin(), binds.end());
+                if (sameBinds && sameColumns(r.columns, q.columns)) {
+                    out.sql = QStringList{sql};
+                    out.binds = m_binds;
+                    break;
+                }
+            } catch (const DatabaseError&) {
+                // Left as parsed: the statement as sent is what the server answers for.
+            }
+            m_hoisted.clear();
+            m_binds = binds;
+        }
+        out.binds = m_binds;
         break;
     }
     case Statement::Kind::Block:
@@ -298,7 +332,8 @@ Translation Translator::translate(const QString& statement, const QHash<QString,
         out.kind = Translation::Kind::Rollback;
         break;
     }
-    out.binds = m_binds;
+    if (st.kind != Statement::Kind::Select)
+        out.binds = m_binds;
     out.gateKind = m_gateKind;
     out.gatedObject = m_gatedObject;
     return out;

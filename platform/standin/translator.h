@@ -12,6 +12,10 @@
 // join with a grouped copy of its block. A GROUP BY without aggregates that selects exactly its
 // keys, under an ORDER BY, becomes a DISTINCT ordered by the keys after the ORDER BY's own terms.
 //
+// A DISTINCT over a join that reads some of its tables only to keep rows that match them is
+// translated with those tables in an EXISTS (semi_join.h), when the rewrite describes the same
+// result columns as the statement as written.
+//
 // Arithmetic over numbers is decimal: a tree of + - * / becomes one call of the server's
 // ora_arith (see decimal_arithmetic.h), SUM and AVG its ora_sum and ora_avg.
 //

@@ -1,5 +1,8 @@
 // Every statement the module sends, byte for byte, on a small slaughter day built for the case at
 // hand; the expected rows are worked out by hand from the rules the report relies on.
+#include "platform/standin/catalog.h"
+#include "platform/standin/sqlite_file.h"
+#include "platform/standin/translator.h"
 #include "tests/platform/standin/report_statements.h"
 #include "tests/platform/standin/standin_fixture.h"
 
@@ -318,6 +321,112 @@ TEST_F(ReportQueriesTest, classificationFollowsChangedData)
     EXPECT_EQ(judge(), QStringLiteral("OM"));
     run(QStringLiteral("UPDATE ZUNTA_PEC.DESTINO_ABATE SET LIMITE_PH = 7 WHERE ID_DESTINO_ABATE = 1"));
     EXPECT_EQ(judge(), QStringLiteral("EX"));
+}
+
+// A DISTINCT over a join that reads some tables only to keep a row when they match is run with
+// those tables in an EXISTS (and windows over a copy of the whole join). Each statement must give
+// the rows worked out by hand, the same rows as when the server runs it as written (here: under
+// an outer SELECT *, which the rewrite leaves alone), and be rewritten or not as stated.
+struct MatchCase {
+    const char* name;
+    const char* statement;
+    bool rewritten;
+    std::initializer_list<const char*> rows;  ///< sorted, columns joined by |
+};
+
+class MatchTest : public ReportQueriesTest, public ::testing::WithParamInterface<MatchCase> {
+protected:
+    static QStringList sortedRows(const Result& r)
+    {
+        QStringList rows;
+        for (const QVariantList& row : r.rows) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << text(v);
+            rows << cells.join(u'|');
+        }
+        rows.sort();
+        return rows;
+    }
+    bool rewritten(const QString& statement)
+    {
+        auto file = SqliteFile::open(m_path, SqliteFile::Mode::Existing);
+        Catalog catalog;
+        catalog.load(file->handle());
+        return Translator(catalog, QStringLiteral("ZUNTA")).translate(statement).sql.join(u' ').contains(QStringLiteral("EXISTS ("));
+    }
+};
+
+TEST_P(MatchTest, keepsTheRowsOfTheJoin)
+{
+    const QString statement = QString::fromUtf8(GetParam().statement);
+    QStringList expected;
+    for (const char* row : GetParam().rows)
+        expected << QString::fromUtf8(row);
+    EXPECT_EQ(sortedRows(run(statement)), expected);
+    EXPECT_EQ(sortedRows(run(QStringLiteral("SELECT * FROM (") + statement + u')')), expected);
+    EXPECT_EQ(rewritten(statement), GetParam().rewritten);
+}
+
+#define PHMAP_OPENINGS_AND_ITEMS                                                                               \
+    " FROM ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA H, ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I"
+#define PHMAP_ITEM_OF_OPENING " I.ID_HISTORICO_ABERTURA_CAMARA = H.ID_HISTORICO_ABERTURA_CAMARA"
+
+const MatchCase kMatches[] = {
+    // Chambers 200 and 201 share their description; 502's chamber has no item judged OM.
+    {"twoChambersOfOneDescriptionAreOneRow",
+     "SELECT DISTINCT v.DESCRICAO FROM (SELECT C.DESCRICAO, I.RESULTADO_CLASSIFICACAO ST" PHMAP_OPENINGS_AND_ITEMS
+     ", ZUNTA_MAT.CAMARA C WHERE H.ID_CAMARA = C.ID_CAMARA AND" PHMAP_ITEM_OF_OPENING ") v WHERE v.ST = 'OM'",
+     true, {"RESFRIAMENTO"}},
+    // Only a condition on the kept table: the items only have to exist.
+    {"conditionOnTheKeptTableOnly",
+     "SELECT DISTINCT ID_CAMARA FROM (SELECT H.ID_CAMARA, H.MATURACAO" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING
+     ") WHERE MATURACAO = 0",
+     true, {"200", "202"}},
+    // The count is of every item of the partition, those the filter drops included; openings
+    // 501 and 502 have no employee and make one partition of three items.
+    {"countOverAPartitionOfNullKeys",
+     "SELECT DISTINCT v.ID_ENTIDADE_FUNCIONARIO, v.N FROM (SELECT H.ID_ENTIDADE_FUNCIONARIO,"
+     " COUNT(*) OVER (PARTITION BY H.ID_ENTIDADE_FUNCIONARIO) N, I.VALOR_PH" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING
+     ") v WHERE v.VALOR_PH > 5.8",
+     true, {"100|6", "<null>|3"}},
+    // A sum over an outer-joined table's key, which is NULL where the join found no employee.
+    {"sumByTheKeyOfAnOuterJoinedTable",
+     "SELECT DISTINCT t.ID_CAMARA, t.NOME, t.TOTAL FROM (SELECT H.ID_CAMARA, E.NOME, SUM(I.VALOR_PH) OVER (PARTITION BY E.ID_ENTIDADE) TOTAL,"
+     " I.RESULTADO_CLASSIFICACAO ST" PHMAP_OPENINGS_AND_ITEMS ", ZUNTA_VEN.ENTIDADE E"
+     " WHERE H.ID_ENTIDADE_FUNCIONARIO = E.ID_ENTIDADE (+) AND" PHMAP_ITEM_OF_OPENING ") t WHERE t.ST = 'EX'",
+     true, {"200|JOÃO|28.5", "202|<null>|17.65"}},
+    // A running count depends on the rows the filter drops: left as written. By pH, NULL last.
+    {"runningCountIsLeftAlone",
+     "SELECT DISTINCT v.ID_CAMARA, v.N FROM (SELECT H.ID_CAMARA, COUNT(*) OVER (PARTITION BY H.ID_CAMARA ORDER BY I.VALOR_PH) N,"
+     " I.RESULTADO_CLASSIFICACAO ST" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING ") v WHERE v.ST = 'EX'",
+     false, {"200|1", "200|2", "200|4", "202|1"}},
+    // An outer join into a table that would move into the EXISTS: left as written.
+    {"outerJoinIntoTheTestedTablesIsLeftAlone",
+     "SELECT DISTINCT v.ID_CAMARA FROM (SELECT H.ID_CAMARA, D.DESCRICAO" PHMAP_OPENINGS_AND_ITEMS ", ZUNTA_PEC.DESTINO_ABATE D"
+     " WHERE I.ID_DESTINO_ABATE = D.ID_DESTINO_ABATE (+) AND" PHMAP_ITEM_OF_OPENING ") v WHERE v.DESCRICAO IS NULL",
+     false, {"200"}},
+};
+
+#undef PHMAP_OPENINGS_AND_ITEMS
+#undef PHMAP_ITEM_OF_OPENING
+
+INSTANTIATE_TEST_SUITE_P(Rewrite, MatchTest, ::testing::ValuesIn(kMatches), [](const auto& info) { return std::string(info.param.name); });
+
+// The chamber openings of a day, every situation and way of judging, against the statement run
+// as written.
+TEST_F(MatchTest, masterMatchesTheStatementAsWritten)
+{
+    EXPECT_TRUE(rewritten(st::kChamberOpenings));
+    for (double destination : {0.0, 1.0, 2.0})
+        for (int situation : {0, 1, 2}) {
+            const QList<Bind> binds = {{QStringLiteral("ID_LINHA_PRODUCAO"), 10.0}, {QStringLiteral("DATA_ABATE"), QDate(2025, 3, 3)},
+                                       {QStringLiteral("SITUACAO"), situation}, {QStringLiteral("ID_DESTINO_ABATE"), destination}};
+            const Result direct = run(st::kChamberOpenings, binds);
+            const Result written = run(QStringLiteral("SELECT * FROM (") + st::kChamberOpenings + u')', binds);
+            EXPECT_EQ(sortedRows(direct), sortedRows(written)) << destination << " " << situation;
+            EXPECT_FALSE(direct.rows.isEmpty() && situation == 2);
+        }
 }
 
 } // namespace
