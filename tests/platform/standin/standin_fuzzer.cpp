@@ -3,12 +3,26 @@
 // a server error, never a crash, a hang, a sanitizer report or ORA-00600 (which is kept for faults
 // of the server itself). Built with -DPHMAP_FUZZ=ON (Clang); run by scripts/fuzz with the module's
 // statements in tests/platform/standin/fuzz_corpus as seeds.
+//
+// A DISTINCT the server runs with some of its joins as EXISTS (semi_join.h) must give the rows
+// the same statement gives as written; under an outer SELECT * the rewrite does not apply, so the
+// target runs both and aborts when the rows differ (either failing is not compared: the rewrite
+// may skip a row whose expression fails). The database is empty unless PHMAP_FUZZ_DAY names a
+// number of half carcasses for a generated day (with the clock pinned): the long runs that check
+// the rewrite use a small day, the short runs of scripts/fuzz stay on empty tables so that no
+// mutated join of many tables can run into the time limit.
 #include "platform/base/error.h"
+#include "platform/standin/catalog.h"
 #include "platform/standin/database.h"
+#include "platform/standin/demo_data.h"
+#include "platform/standin/parser.h"
+#include "platform/standin/semi_join.h"
 #include "platform/standin/session.h"
+#include "platform/standin/sqlite_file.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -16,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -36,6 +51,7 @@ QString scratchTemplate()
 struct Server {
     QTemporaryDir dir = scratchTemplate().isEmpty() ? QTemporaryDir() : QTemporaryDir(scratchTemplate());
     std::unique_ptr<Session> session;
+    phmap::standin::Catalog catalog;
 
     void setUp()
     {
@@ -46,6 +62,31 @@ struct Server {
 };
 
 Server* server = nullptr;
+
+QStringList sortedRows(const phmap::standin::Result& result)
+{
+    QStringList rows;
+    for (const QVariantList& row : result.rows) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        rows << cells.join(u'|');
+    }
+    rows.sort();
+    return rows;
+}
+
+// Whether the server runs the statement through the semi-join rewrite.
+bool rewritten(const QString& statement)
+{
+    try {
+        const phmap::standin::Statement st = phmap::standin::Parser(statement).parseStatement();
+        return st.kind == phmap::standin::Statement::Kind::Select
+               && phmap::standin::SemiJoinRewrite(server->catalog, QStringLiteral("ZUNTA")).rewrite(*st.query);
+    } catch (const phmap::DatabaseError&) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -60,6 +101,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const QString path = server->dir.filePath(QStringLiteral("fuzz.db"));
     Database::create(path, kRolePassword);
     Database::addUser(path, QStringLiteral("zunta"), QStringLiteral("Fuzz1"), {1});
+    if (const int day = qEnvironmentVariableIntValue("PHMAP_FUZZ_DAY"); day > 0) {
+        phmap::standin::DemoData::fill(path, phmap::standin::DemoOptions{1, day, QDate(2025, 3, 3)});
+        Database::pinClock(path, QDateTime(QDate(2025, 3, 4), QTime(9, 0)));
+    }
+    server->catalog.load(phmap::standin::SqliteFile::open(path, phmap::standin::SqliteFile::Mode::Existing)->handle());
     server->session = Session::open(path, QStringLiteral("ZUNTA"), QStringLiteral("Fuzz1"));
     server->setUp();
     // libFuzzer ends a timed run through exit(): closing the session and removing the scratch
@@ -76,16 +122,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString statement = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     // The binds the module's statements name, typed as the data layer binds them.
     static const QList<Bind> binds = {
-        {QStringLiteral("EMPRESA"), 1.0},        {QStringLiteral("ID_LINHA_PRODUCAO"), 1.0},
-        {QStringLiteral("DATA_ABATE"), QDate(2026, 12, 15)}, {QStringLiteral("SITUACAO"), 2},
-        {QStringLiteral("ID_DESTINO_ABATE"), 0.0}, {QStringLiteral("ID_CAMARA"), 1.0},
-        {QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 1.0}, {QStringLiteral("TEXTO"), QStringLiteral("5,5")},
+        {QStringLiteral("EMPRESA"), 1.0},        {QStringLiteral("ID_LINHA_PRODUCAO"), 10.0},
+        {QStringLiteral("DATA_ABATE"), QDate(2025, 3, 3)}, {QStringLiteral("SITUACAO"), 2},
+        {QStringLiteral("ID_DESTINO_ABATE"), 0.0}, {QStringLiteral("ID_CAMARA"), 200.0},
+        {QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 500.0}, {QStringLiteral("TEXTO"), QStringLiteral("5,5")},
     };
-    try {
-        server->session->execute(statement, binds);
-    } catch (const phmap::DatabaseError& e) {
-        if (e.code() == 600) {
-            std::fprintf(stderr, "ORA-00600: %s\n", e.message().toUtf8().constData());
+    auto run = [&](const QString& text) -> std::optional<QStringList> {
+        try {
+            return sortedRows(server->session->execute(text, binds));
+        } catch (const phmap::DatabaseError& e) {
+            if (e.code() == 600) {
+                std::fprintf(stderr, "ORA-00600: %s\n", e.message().toUtf8().constData());
+                std::abort();
+            }
+        }
+        return std::nullopt;
+    };
+    const std::optional<QStringList> rows = run(statement);
+    if (rows && rewritten(statement)) {
+        const std::optional<QStringList> written = run(QStringLiteral("SELECT * FROM (") + statement + QStringLiteral("\n)"));
+        if (written && *written != *rows) {
+            std::fprintf(stderr, "rewritten DISTINCT gave other rows:\n%s\n-- as written:\n%s\n",
+                         rows->join(u'\n').toUtf8().constData(), written->join(u'\n').toUtf8().constData());
             std::abort();
         }
     }
