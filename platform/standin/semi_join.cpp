@@ -78,18 +78,6 @@ void forEachColumn(const Node& node, const std::function<void(const Node&)>& f)
     });
 }
 
-void splitConjuncts(const Node* node, std::vector<const Node*>& out)
-{
-    if (!node)
-        return;
-    if (node->kind == NodeKind::And) {
-        splitConjuncts(node->args[0].get(), out);
-        splitConjuncts(node->args[1].get(), out);
-    } else {
-        out.push_back(node);
-    }
-}
-
 NodePtr finished(NodePtr node)
 {
     int below = 0;

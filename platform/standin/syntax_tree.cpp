@@ -50,6 +50,18 @@ NodePtr clone(const Node& node)
     return copy;
 }
 
+void splitConjuncts(const Node* node, std::vector<const Node*>& out)
+{
+    if (!node)
+        return;
+    if (node->kind == NodeKind::And) {
+        splitConjuncts(node->args[0].get(), out);
+        splitConjuncts(node->args[1].get(), out);
+    } else {
+        out.push_back(node);
+    }
+}
+
 std::unique_ptr<Query> clone(const Query& query)
 {
     auto copy = std::make_unique<Query>();

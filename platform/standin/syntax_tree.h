@@ -100,4 +100,7 @@ struct Statement {
 NodePtr clone(const Node& node);
 std::unique_ptr<Query> clone(const Query& query);
 
+/// The terms of a chain of ANDs, left to right (`node` itself when it is no AND; none for null).
+void splitConjuncts(const Node* node, std::vector<const Node*>& out);
+
 } // namespace phmap::standin

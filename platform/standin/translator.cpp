@@ -158,18 +158,6 @@ void collectMarked(const Node& node, std::vector<const Node*>& marked, std::vect
     }
 }
 
-void splitConjuncts(const Node* node, std::vector<const Node*>& out)
-{
-    if (!node)
-        return;
-    if (node->kind == NodeKind::And) {
-        splitConjuncts(node->args[0].get(), out);
-        splitConjuncts(node->args[1].get(), out);
-    } else {
-        out.push_back(node);
-    }
-}
-
 const QSet<QString>& aggregateNames()
 {
     static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
