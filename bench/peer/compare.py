@@ -5,7 +5,7 @@ Creates a generated day on the embedded server, then runs `phmap-render --pdf` a
 reportlab_map.py (rows exported from the same database with one SQL statement) in turn, several
 times each, and prints per tool the median processor time (user + system of the whole process)
 beside the median wall time, the peak memory and the PDF size, then the median of the per-round
-ratios of processor times. Needs python3-reportlab (scripts/bench-setup) and a built tree.
+ratios of processor times. Needs python3-reportlab (scripts/setup --bench) and a built tree.
 
     bench/peer/compare.py [--build build] [--half-carcasses 10000] [--runs 5]
 """
@@ -60,7 +60,7 @@ def main():
         if not os.access(tool, os.X_OK):
             sys.exit("%s is not built" % tool)
     if subprocess.run(["/usr/bin/python3", "-c", "import reportlab"], stderr=subprocess.DEVNULL).returncode != 0:
-        sys.exit("python3-reportlab is missing: run scripts/bench-setup")
+        sys.exit("python3-reportlab is missing: run scripts/setup --bench")
 
     with tempfile.TemporaryDirectory() as folder:
         database = os.path.join(folder, "day.db")
