@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
-#include <optional>
 
 namespace phmap::standin {
 
@@ -50,23 +49,10 @@ bool hasMarker(const Node& node)
     return anyNode(node, [](const Node& n) { return n.kind == NodeKind::Column && n.outerMarker; });
 }
 
-const QSet<QString>& aggregateNames()
-{
-    static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
-                                        QStringLiteral("MIN"), QStringLiteral("AVG")};
-    return names;
-}
-
-bool isAggregateCall(const Node& n)
-{
-    return n.kind == NodeKind::Call && n.names.size() == 1 && aggregateNames().contains(n.names[0]);
-}
-
-// An aggregate without OVER makes its block a grouped one; a window anywhere but at the top of a
-// select item is a shape this rewrite leaves alone.
+// No subquery, and no aggregate without OVER (which would make its block a grouped one).
 bool plainExpression(const Node& node)
 {
-    return !hasSubquery(node) && !anyNode(node, [](const Node& n) { return isAggregateCall(n) && !n.hasOver; });
+    return !hasSubquery(node) && !hasPlainAggregate(node);
 }
 
 void forEachColumn(const Node& node, const std::function<void(const Node&)>& f)
@@ -123,28 +109,6 @@ NodePtr conjunction(std::vector<NodePtr> terms)
         result = makeNode(NodeKind::And, std::move(pair));
     }
     return result;
-}
-
-/// A copy of `node` in which every column `map` gives a replacement for is replaced.
-NodePtr cloneMapped(const Node& node, const ColumnMap& map)
-{
-    if (node.kind == NodeKind::Column) {
-        if (NodePtr replaced = map(node))
-            return replaced;
-        return clone(node);
-    }
-    NodePtr copy = clone(node);
-    for (size_t i = 0; i < node.args.size(); ++i)
-        copy->args[i] = cloneMapped(*node.args[i], map);
-    if (node.operand)
-        copy->operand = cloneMapped(*node.operand, map);
-    if (node.elseExpr)
-        copy->elseExpr = cloneMapped(*node.elseExpr, map);
-    for (size_t i = 0; i < node.partitionBy.size(); ++i)
-        copy->partitionBy[i] = cloneMapped(*node.partitionBy[i], map);
-    for (size_t i = 0; i < node.windowOrder.size(); ++i)
-        copy->windowOrder[i].expr = cloneMapped(*node.windowOrder[i].expr, map);
-    return finished(std::move(copy));
 }
 
 NodePtr columnNode(const QStringList& names)
@@ -258,10 +222,11 @@ public:
         for (const Node* c : marked)
             for (const QString& alias : tablesOf(*c))
                 m_optional.insert(alias);
-        m_valid = !m_failed;
+        m_built = true;
     }
 
-    bool valid() const { return m_valid && !m_failed; }
+    /// Built for the shape this rewrite takes, and no bare column name was found in two tables.
+    bool valid() const { return m_built && !m_ambiguous; }
     const Query& query() const { return m_query; }
     bool hasTable(const QString& alias) const { return m_tables.contains(alias); }
     const CatalogTable* table(const QString& alias) const { return m_tables.value(alias); }
@@ -295,7 +260,7 @@ public:
             if (it.value()->columnIndex(names[0]) < 0)
                 continue;
             if (!found.isEmpty()) {
-                m_failed = true;
+                m_ambiguous = true;
                 return {};
             }
             found = it.key();
@@ -318,7 +283,7 @@ public:
     /// from inside a subquery that has tables of the same names.
     NodePtr qualified(const Node& node) const
     {
-        return cloneMapped(node, [&](const Node& c) -> NodePtr {
+        return clone(node, [&](const Node& c) -> NodePtr {
             if (c.names.size() != 1)
                 return nullptr;
             const QString alias = tableOf(c);
@@ -335,8 +300,8 @@ private:
     QHash<QString, const CatalogTable*> m_tables;
     std::vector<Output> m_outputs;
     QSet<QString> m_optional;
-    bool m_valid = false;
-    mutable bool m_failed = false;
+    bool m_built = false;
+    mutable bool m_ambiguous = false;
 };
 
 class Rewrite {
@@ -356,7 +321,7 @@ public:
     /// `filter` (written against the view) as a condition on the join block's own tables.
     NodePtr substituted(const Node& filter, bool& ok) const
     {
-        return cloneMapped(filter, [&](const Node& c) -> NodePtr {
+        return clone(filter, [&](const Node& c) -> NodePtr {
             const JoinBlock::Output* out = outputOf(c);
             if (!out || (out->expr && out->expr->hasOver)) {
                 ok = false;
@@ -414,13 +379,13 @@ public:
         aggregate->starArgument = w.starArgument;
         aggregate->hasParentheses = w.hasParentheses;
         for (const NodePtr& a : w.args)
-            aggregate->args.push_back(cloneMapped(*a, rename));
+            aggregate->args.push_back(clone(*a, rename));
         sub->items.push_back(SelectItem{finished(std::move(aggregate)), false, {}, {}});
         for (const FromItem& f : join.from)
             sub->from.push_back(FromItem{f.table, nullptr, renamed.value(f.alias), JoinKind::Comma, nullptr});
         std::vector<NodePtr> where;
         if (join.where)
-            where.push_back(cloneMapped(*join.where, rename));
+            where.push_back(clone(*join.where, rename));
         for (const NodePtr& p : w.partitionBy) {
             const QSet<QString> tables = m_block.tablesOf(*p);
             if (tables.isEmpty())
@@ -433,7 +398,7 @@ public:
             }
             auto equal = [&] {
                 std::vector<NodePtr> sides;
-                sides.push_back(cloneMapped(*m_block.qualified(*p), rename));
+                sides.push_back(clone(*m_block.qualified(*p), rename));
                 sides.push_back(m_block.qualified(*p));
                 return makeNode(NodeKind::Compare, std::move(sides), QStringLiteral("="));
             };
@@ -448,7 +413,7 @@ public:
                 return makeNode(NodeKind::IsNull, std::move(one));
             };
             std::vector<NodePtr> bothNull;
-            bothNull.push_back(isNull(cloneMapped(*m_block.qualified(*p), rename)));
+            bothNull.push_back(isNull(clone(*m_block.qualified(*p), rename)));
             bothNull.push_back(isNull(m_block.qualified(*p)));
             std::vector<NodePtr> either;
             either.push_back(equal());
@@ -518,7 +483,7 @@ std::unique_ptr<Query> SemiJoinRewrite::rewrite(const Query& top) const
         }
         result->items = std::move(items);
         if (block->where)
-            filters.push_back(cloneMapped(*block->where, [&](const Node& c) -> NodePtr {
+            filters.push_back(clone(*block->where, [&](const Node& c) -> NodePtr {
                 if (c.names.size() == 2 && c.names[0] == inner.alias)
                     return columnNode(aliased(c.names[1]));
                 return nullptr;

@@ -1,5 +1,8 @@
 #include "platform/standin/syntax_tree.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace phmap::standin {
 
 namespace {
@@ -26,27 +29,43 @@ std::vector<OrderItem> cloneAll(const std::vector<OrderItem>& items)
 
 } // namespace
 
-NodePtr clone(const Node& node)
+NodePtr clone(const Node& node) { return clone(node, nullptr); }
+
+NodePtr clone(const Node& node, const std::function<NodePtr(const Node& column)>& replace)
 {
+    if (node.kind == NodeKind::Column && replace)
+        if (NodePtr replaced = replace(node))
+            return replaced;
     auto copy = std::make_unique<Node>();
     copy->kind = node.kind;
     copy->text = node.text;
     copy->names = node.names;
-    copy->args = cloneAll(node.args);
     copy->query = node.query ? clone(*node.query) : nullptr;
-    copy->operand = cloneOrNull(node.operand.get());
-    copy->elseExpr = cloneOrNull(node.elseExpr.get());
     copy->negated = node.negated;
     copy->outerMarker = node.outerMarker;
     copy->distinct = node.distinct;
     copy->starArgument = node.starArgument;
     copy->hasParentheses = node.hasParentheses;
     copy->hasOver = node.hasOver;
-    copy->partitionBy = cloneAll(node.partitionBy);
-    copy->windowOrder = cloneAll(node.windowOrder);
     copy->serverName = node.serverName;
     copy->position = node.position;
-    copy->height = node.height;
+    int below = copy->query ? copy->query->height : 0;
+    auto child = [&](const Node& n) {
+        NodePtr c = clone(n, replace);
+        below = std::max(below, c->height);
+        return c;
+    };
+    for (const NodePtr& a : node.args)
+        copy->args.push_back(child(*a));
+    if (node.operand)
+        copy->operand = child(*node.operand);
+    if (node.elseExpr)
+        copy->elseExpr = child(*node.elseExpr);
+    for (const NodePtr& p : node.partitionBy)
+        copy->partitionBy.push_back(child(*p));
+    for (const OrderItem& o : node.windowOrder)
+        copy->windowOrder.push_back(OrderItem{child(*o.expr), o.descending, o.nulls});
+    copy->height = below + 1;
     return copy;
 }
 
@@ -60,6 +79,24 @@ void splitConjuncts(const Node* node, std::vector<const Node*>& out)
     } else {
         out.push_back(node);
     }
+}
+
+bool isAggregateCall(const Node& node)
+{
+    static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
+                                        QStringLiteral("MIN"), QStringLiteral("AVG")};
+    return node.kind == NodeKind::Call && node.names.size() == 1 && names.contains(node.names[0]);
+}
+
+bool hasPlainAggregate(const Node& node)
+{
+    if (isAggregateCall(node) && !node.hasOver)
+        return true;
+    auto any = [](const Node* child) { return child && hasPlainAggregate(*child); };
+    return std::any_of(node.args.begin(), node.args.end(), [&](const NodePtr& a) { return any(a.get()); })
+           || std::any_of(node.partitionBy.begin(), node.partitionBy.end(), [&](const NodePtr& p) { return any(p.get()); })
+           || std::any_of(node.windowOrder.begin(), node.windowOrder.end(), [&](const OrderItem& o) { return any(o.expr.get()); })
+           || any(node.operand.get()) || any(node.elseExpr.get());
 }
 
 std::unique_ptr<Query> clone(const Query& query)

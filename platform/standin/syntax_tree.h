@@ -4,6 +4,7 @@
 // around them (Statement). Identifier parts are already folded (unquoted upper-cased).
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,8 +100,17 @@ struct Statement {
 /// Deep copies, for rewrites that build a new tree from parts of a parsed one.
 NodePtr clone(const Node& node);
 std::unique_ptr<Query> clone(const Query& query);
+/// A deep copy in which each column that `replace` gives a node for is replaced by it (subqueries
+/// are copied as they are).
+NodePtr clone(const Node& node, const std::function<NodePtr(const Node& column)>& replace);
 
 /// The terms of a chain of ANDs, left to right (`node` itself when it is no AND; none for null).
 void splitConjuncts(const Node* node, std::vector<const Node*>& out);
+
+/// A call of COUNT, SUM, MAX, MIN or AVG, with or without OVER.
+bool isAggregateCall(const Node& node);
+/// An aggregate call without OVER anywhere in the expression, a window's PARTITION BY and ORDER BY
+/// included: any of them makes the block an aggregate query (subqueries are their own blocks).
+bool hasPlainAggregate(const Node& node);
 
 } // namespace phmap::standin

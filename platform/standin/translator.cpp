@@ -158,26 +158,6 @@ void collectMarked(const Node& node, std::vector<const Node*>& marked, std::vect
     }
 }
 
-const QSet<QString>& aggregateNames()
-{
-    static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
-                                        QStringLiteral("MIN"), QStringLiteral("AVG")};
-    return names;
-}
-
-// An aggregate call without OVER anywhere in the expression, a window's PARTITION BY and ORDER BY
-// included: any of them makes the block an aggregate query (subqueries are their own blocks).
-bool hasPlainAggregate(const Node& node)
-{
-    if (node.kind == NodeKind::Call && !node.hasOver && node.names.size() == 1 && aggregateNames().contains(node.names[0]))
-        return true;
-    auto any = [](const Node* child) { return child && hasPlainAggregate(*child); };
-    return std::any_of(node.args.begin(), node.args.end(), [&](const NodePtr& a) { return any(a.get()); })
-           || std::any_of(node.partitionBy.begin(), node.partitionBy.end(), [&](const NodePtr& p) { return any(p.get()); })
-           || std::any_of(node.windowOrder.begin(), node.windowOrder.end(), [&](const OrderItem& o) { return any(o.expr.get()); })
-           || any(node.operand.get()) || any(node.elseExpr.get());
-}
-
 bool hasMarker(const Node& node)
 {
     std::vector<const Node*> marked, plain;
