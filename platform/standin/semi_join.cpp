@@ -144,6 +144,21 @@ bool sameExpression(const Node& a, const Node& b)
     return true;
 }
 
+bool substitutable(const Node& e)
+{
+    switch (e.kind) {
+    case NodeKind::Column:
+    case NodeKind::Case:
+    case NodeKind::Decode:
+    case NodeKind::Concat:
+        return true;
+    case NodeKind::Call:
+        return !e.hasOver && !(e.names.size() == 1 && (e.names[0] == u"NVL" || e.names[0] == u"COALESCE"));
+    default:
+        return false;
+    }
+}
+
 /// A view that only passes columns of the one view under it on, and may filter them.
 bool isFilterView(const Query& q)
 {
@@ -199,7 +214,9 @@ public:
                 continue;
             }
             const Node& e = *item.expr;
-            if (!plainExpression(e))
+            // (+) belongs in the WHERE; in a select item it would become a real outer join once
+            // the item's expression moves into the EXISTS.
+            if (!plainExpression(e) || hasMarker(e))
                 return;
             // A window only as the whole item, an aggregate over whole partitions.
             if (e.hasOver) {
@@ -318,12 +335,16 @@ public:
         return nullptr;
     }
 
-    /// `filter` (written against the view) as a condition on the join block's own tables.
+    /// `filter` (written against the view) as a condition on the join block's own tables. Only
+    /// outputs that read the same written in place of the column are taken: a literal would be
+    /// compared as a literal (blank-padded, or typed by its neighbours when NULL), arithmetic would
+    /// join the filter's arithmetic and be computed exactly where the view's column was rounded,
+    /// and NVL would merge into an NVL around it.
     NodePtr substituted(const Node& filter, bool& ok) const
     {
         return clone(filter, [&](const Node& c) -> NodePtr {
             const JoinBlock::Output* out = outputOf(c);
-            if (!out || (out->expr && out->expr->hasOver)) {
+            if (!out || (out->expr && !substitutable(*out->expr))) {
                 ok = false;
                 return nullptr;
             }
@@ -380,7 +401,7 @@ public:
         aggregate->hasParentheses = w.hasParentheses;
         for (const NodePtr& a : w.args)
             aggregate->args.push_back(clone(*a, rename));
-        sub->items.push_back(SelectItem{finished(std::move(aggregate)), false, {}, {}});
+        sub->items.push_back(SelectItem{finished(std::move(aggregate)), false, {}, QStringLiteral("V")});
         for (const FromItem& f : join.from)
             sub->from.push_back(FromItem{f.table, nullptr, renamed.value(f.alias), JoinKind::Comma, nullptr});
         std::vector<NodePtr> where;
@@ -545,6 +566,8 @@ std::unique_ptr<Query> SemiJoinRewrite::rewrite(const Query& top) const
         semi.push_back(clone(*c));
     }
     for (const NodePtr& f : filters) {
+        if (hasMarker(*f))
+            return nullptr;
         semi.push_back(rewrite.substituted(*f, ok));
         if (!ok)
             return nullptr;

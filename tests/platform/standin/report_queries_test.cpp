@@ -406,6 +406,27 @@ const MatchCase kMatches[] = {
      "SELECT DISTINCT v.ID_CAMARA FROM (SELECT H.ID_CAMARA, D.DESCRICAO" PHMAP_OPENINGS_AND_ITEMS ", ZUNTA_PEC.DESTINO_ABATE D"
      " WHERE I.ID_DESTINO_ABATE = D.ID_DESTINO_ABATE (+) AND" PHMAP_ITEM_OF_OPENING ") v WHERE v.DESCRICAO IS NULL",
      false, {"200"}},
+    // Outputs that would read otherwise written in place of the view's column: left as written.
+    // A text literal is compared blank-padded, a view's column is not.
+    {"literalOutputIsLeftAlone",
+     "SELECT DISTINCT v.ID_CAMARA FROM (SELECT H.ID_CAMARA, 'EX ' ST" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING
+     ") v WHERE v.ST = 'EX'",
+     false, {}},
+    // A NULL column takes no type from its neighbours: '200' stays text.
+    {"nullOutputIsLeftAlone",
+     "SELECT DISTINCT v.ID_CAMARA FROM (SELECT H.ID_CAMARA, NULL X" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING
+     ") v WHERE NVL(v.X, v.ID_CAMARA) = '200'",
+     false, {}},
+    // The view's 1/3 is a rounded value: 200 divided by it is not exactly 600.
+    {"arithmeticOutputIsLeftAlone",
+     "SELECT DISTINCT v.ID_CAMARA FROM (SELECT H.ID_CAMARA, 1 / 3 B" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING
+     ") v WHERE v.ID_CAMARA / v.B = 600",
+     false, {}},
+    // (+) in a select item joins nothing; moved into the EXISTS it would outer-join the items.
+    {"outerMarkerInASelectItemIsLeftAlone",
+     "SELECT DISTINCT v.ID_CAMARA FROM (SELECT H.ID_CAMARA, I.RESULTADO_CLASSIFICACAO(+) ST" PHMAP_OPENINGS_AND_ITEMS
+     ", ZUNTA_MAT.CAMARA C WHERE C.ID_CAMARA = H.ID_CAMARA) v WHERE v.ST = 'ZZ'",
+     false, {}},
 };
 
 #undef PHMAP_OPENINGS_AND_ITEMS
