@@ -115,6 +115,10 @@ const ValueCase kValues[] = {
     {"yyyyTakesTheYearAsWritten", "TO_CHAR(TO_DATE('01/01/15', 'DD/MM/YYYY'), 'YYYY')", "0015"},
     {"fillModeDropsLeadingZeros", "TO_CHAR(TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'FMDD/MM/YYYY')", "5/3/2024"},
     {"fillModeToggles", "TO_CHAR(TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'FMDD/FMMM/YYYY')", "5/03/2024"},
+    // A twelve-hour clock shows 12, not 0, for the first hour after midnight and after noon.
+    {"twelveHourClockAtHalfPastMidnight", "TO_CHAR(" DATE("28/02/2024 00:30:00") ", 'HH12:MI AM')", "12:30 AM"},
+    {"twelveHourClockAtNoon", "TO_CHAR(" DATE("28/02/2024 12:00:00") ", 'HH:MI PM')", "12:00 PM"},
+    {"twelveHourClockInTheAfternoon", "TO_CHAR(" DATE("28/02/2024 13:05:00") ", 'HH12:MI AM')", "01:05 PM"},
     {"missingFieldsAreThisMonthsFirstDay", "TO_CHAR(TO_DATE('10:30', 'HH24:MI'), 'DD/MM/YYYY HH24:MI')", "01/12/2026 10:30"},
 };
 

@@ -406,6 +406,15 @@ const MatchCase kMatches[] = {
      "SELECT DISTINCT v.ID_CAMARA FROM (SELECT H.ID_CAMARA, D.DESCRICAO" PHMAP_OPENINGS_AND_ITEMS ", ZUNTA_PEC.DESTINO_ABATE D"
      " WHERE I.ID_DESTINO_ABATE = D.ID_DESTINO_ABATE (+) AND" PHMAP_ITEM_OF_OPENING ") v WHERE v.DESCRICAO IS NULL",
      false, {"200"}},
+    // A set operator after a DISTINCT of the rewritten shape: every branch keeps its rows.
+    {"unionAfterADistinctKeepsEveryBranch",
+     "SELECT DISTINCT ID_CAMARA FROM (SELECT H.ID_CAMARA, H.MATURACAO" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING
+     ") WHERE MATURACAO = 0 UNION SELECT 999 FROM DUAL",
+     false, {"200", "202", "999"}},
+    {"unionAllAfterADistinctKeepsEveryBranch",
+     "SELECT DISTINCT ID_CAMARA FROM (SELECT H.ID_CAMARA, H.MATURACAO" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING
+     ") WHERE MATURACAO = 1 UNION ALL SELECT ID_CAMARA FROM ZUNTA_MAT.CAMARA WHERE ID_CAMARA = 201",
+     false, {"201", "201"}},
     // Outputs that would read otherwise written in place of the view's column: left as written.
     // A text literal is compared blank-padded, a view's column is not.
     {"literalOutputIsLeftAlone",

@@ -175,10 +175,26 @@ TEST_F(SessionTest, noSecretIsStoredInClear)
 // A database made before passwords were hashed with Argon2id holds PBKDF2-HMAC-SHA-256 keys
 // (16-byte salt, 4,096 iterations, one 32-byte block). Its users and role still log on, and the
 // first right password replaces the old key with an Argon2id hash.
-TEST_F(SessionTest, olderPasswordHashesStillLogOnAndAreReplacedAtTheFirstRightPassword)
-{
-    m_session.reset();
-    const auto storeOld = [&](const char* table, const QString& name, const QString& password) {
+class OlderHashTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        m_session.reset();
+        storeOld("STANDIN$USER", QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"));
+        storeOld("STANDIN$ROLE", QStringLiteral("ZUNTA_USER"), testRolePassword());
+        // The new hashes are made at the real cost, not the suite's.
+        qunsetenv("PHMAP_STANDIN_HASH_COST");
+    }
+    void TearDown() override
+    {
+        qputenv("PHMAP_STANDIN_HASH_COST", m_suiteCost);
+        QSqlDatabase::removeDatabase(QStringLiteral("old-hashes"));
+        SessionTest::TearDown();
+    }
+
+    void storeOld(const char* table, const QString& name, const QString& password)
+    {
         const QByteArray salt = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
         const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 4096, 32);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-hashes"));
@@ -192,8 +208,9 @@ TEST_F(SessionTest, olderPasswordHashesStillLogOnAndAreReplacedAtTheFirstRightPa
         ASSERT_TRUE(query.exec());
         ASSERT_EQ(query.numRowsAffected(), 1);
         db.close();
-    };
-    const auto storedHash = [&](const char* table, const QString& name) {
+    }
+    QString storedHash(const char* table, const QString& name)
+    {
         QSqlDatabase db = QSqlDatabase::database(QStringLiteral("old-hashes"));
         EXPECT_TRUE(db.open());
         QSqlQuery query(db);
@@ -203,29 +220,38 @@ TEST_F(SessionTest, olderPasswordHashesStillLogOnAndAreReplacedAtTheFirstRightPa
         const QString text = QString::fromLatin1(query.value(0).toByteArray()) + u'/' + query.value(1).toString();
         db.close();
         return text;
-    };
-    storeOld("STANDIN$USER", QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"));
-    storeOld("STANDIN$ROLE", QStringLiteral("ZUNTA_USER"), testRolePassword());
-    // The new hashes are made at the real cost, not the suite's.
-    const QByteArray suiteCost = qgetenv("PHMAP_STANDIN_HASH_COST");
-    qunsetenv("PHMAP_STANDIN_HASH_COST");
-    const auto restoreCost = qScopeGuard([&] { qputenv("PHMAP_STANDIN_HASH_COST", suiteCost); });
-    const QString realCost = QStringLiteral("$argon2id$v=19$m=19456,t=2,p=1$");
+    }
 
+    const QByteArray m_suiteCost = qgetenv("PHMAP_STANDIN_HASH_COST");
+    const QString m_realCost = QStringLiteral("$argon2id$v=19$m=19456,t=2,p=1$");
+};
+
+TEST_F(OlderHashTest, olderPasswordHashesStillLogOnAndAreReplacedAtTheFirstRightPassword)
+{
     EXPECT_EQ(logonError(m_path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo2")), 1017);
     EXPECT_FALSE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).startsWith(u"$argon2id$")) << "rehashed on a wrong password";
 
     m_session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
-    EXPECT_TRUE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).startsWith(realCost));
+    EXPECT_TRUE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).startsWith(m_realCost));
     EXPECT_TRUE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).endsWith(u"/0"));
-    EXPECT_TRUE(storedHash("STANDIN$ROLE", QStringLiteral("ZUNTA_USER")).startsWith(realCost));
+    EXPECT_TRUE(storedHash("STANDIN$ROLE", QStringLiteral("ZUNTA_USER")).startsWith(m_realCost));
 
     // The new hashes take the same passwords and no other.
     m_session.reset();
     EXPECT_EQ(logonError(m_path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo1")), 0);
     EXPECT_EQ(logonError(m_path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo2")), 1017);
     m_session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
-    QSqlDatabase::removeDatabase(QStringLiteral("old-hashes"));
+}
+
+// The server folds an unquoted user name to upper case: the name typed in lower case (and with
+// blanks around it) is the same user, whose old hash is replaced all the same.
+TEST_F(OlderHashTest, aUserNameTypedInLowerCaseStillReplacesTheOldHash)
+{
+    m_session = connect(QStringLiteral(" zunta "), QStringLiteral("Segredo1"), 1);
+    EXPECT_TRUE(storedHash("STANDIN$USER", QStringLiteral("ZUNTA")).startsWith(m_realCost));
+    m_session.reset();
+    EXPECT_EQ(logonError(m_path, QStringLiteral("Zunta"), QStringLiteral("Segredo1")), 0);
+    m_session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
 }
 
 TEST_F(SessionTest, errorsNeverShowTheRolePassword)

@@ -32,6 +32,8 @@ const TypedCase kTyped[] = {
     {"dateBindJoinedToText", "'x' || :d", "x28/02/24"},
     {"dateBindMinusDateBind", ":d - :e", "0.5"},
     {"dateBindComparedWithText", "CASE WHEN :d = '28/02/24' THEN 'igual' END", "igual"},
+    {"textComparedWithDateBind", "CASE WHEN '28/02/24' = :d THEN 'igual' END", "igual"},
+    {"textBeforeDateBind", "CASE WHEN '27/02/24' < :d THEN 'antes' END", "antes"},
     {"textBindComparedWithNumberBind", "CASE WHEN :t = :n THEN 'igual' END", "igual"},
     {"integerBindInArithmetic", ":i * :n", "11"},
     {"textInNumberSubquery", "CASE WHEN '10' IN (SELECT 10 FROM DUAL) THEN 1 ELSE 0 END", "1"},
