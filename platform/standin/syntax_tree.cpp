@@ -31,9 +31,11 @@ std::vector<OrderItem> cloneAll(const std::vector<OrderItem>& items)
 
 NodePtr clone(const Node& node) { return clone(node, nullptr); }
 
-NodePtr clone(const Node& node, const std::function<NodePtr(const Node& column)>& replace)
+namespace {
+
+NodePtr cloneWith(const Node& node, const std::function<NodePtr(const Node&)>& replace, bool columnsOnly)
 {
-    if (node.kind == NodeKind::Column && replace)
+    if (replace && (!columnsOnly || node.kind == NodeKind::Column))
         if (NodePtr replaced = replace(node))
             return replaced;
     auto copy = std::make_unique<Node>();
@@ -51,7 +53,7 @@ NodePtr clone(const Node& node, const std::function<NodePtr(const Node& column)>
     copy->position = node.position;
     int below = copy->query ? copy->query->height : 0;
     auto child = [&](const Node& n) {
-        NodePtr c = clone(n, replace);
+        NodePtr c = cloneWith(n, replace, columnsOnly);
         below = std::max(below, c->height);
         return c;
     };
@@ -67,6 +69,18 @@ NodePtr clone(const Node& node, const std::function<NodePtr(const Node& column)>
         copy->windowOrder.push_back(OrderItem{child(*o.expr), o.descending, o.nulls});
     copy->height = below + 1;
     return copy;
+}
+
+} // namespace
+
+NodePtr clone(const Node& node, const std::function<NodePtr(const Node& column)>& replace)
+{
+    return cloneWith(node, replace, true);
+}
+
+NodePtr cloneReplacingNodes(const Node& node, const std::function<NodePtr(const Node&)>& replace)
+{
+    return cloneWith(node, replace, false);
 }
 
 void splitConjuncts(const Node* node, std::vector<const Node*>& out)

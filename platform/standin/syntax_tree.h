@@ -103,6 +103,9 @@ std::unique_ptr<Query> clone(const Query& query);
 /// A deep copy in which each column that `replace` gives a node for is replaced by it (subqueries
 /// are copied as they are).
 NodePtr clone(const Node& node, const std::function<NodePtr(const Node& column)>& replace);
+/// A deep copy in which each node of any kind that `replace` gives a node for is replaced by it;
+/// `replace` sees a node before its operands.
+NodePtr cloneReplacingNodes(const Node& node, const std::function<NodePtr(const Node&)>& replace);
 
 /// The terms of a chain of ANDs, left to right (`node` itself when it is no AND; none for null).
 void splitConjuncts(const Node* node, std::vector<const Node*>& out);

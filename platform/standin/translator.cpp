@@ -1,7 +1,9 @@
 #include "platform/standin/translator.h"
 
 #include "platform/base/error.h"
+#include "platform/standin/nested_aggregates.h"
 #include "platform/standin/parser.h"
+#include "platform/standin/semantic_check.h"
 #include "platform/standin/semi_join.h"
 
 #include <QSet>
@@ -421,6 +423,16 @@ Translator::Source Translator::makeSource(const FromItem& item, const Scope* par
 
 Translator::QueryText Translator::translateBlock(const Query& query, const Scope* parent, bool compound)
 {
+    if (semantics::aggregateNesting(query) == 2) {
+        const std::unique_ptr<Query> twoBlocks = nestedAggregatesAsTwoBlocks(query);
+        return translateBlock(*twoBlocks, parent, compound);
+    }
+    semantics::requireNoAggregate(query.where.get());
+    semantics::requireNoWindow(query.where.get());
+    for (const FromItem& item : query.from) {
+        semantics::requireNoAggregate(item.on.get());
+        semantics::requireNoWindow(item.on.get());
+    }
     Scope scope;
     scope.parent = parent;
     scope.level = parent ? parent->level + 1 : 0;
@@ -481,6 +493,19 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         outputs << ResultColumn{name, e.type};
     }
     m_windows = enclosingWindows;
+
+    // The grouping rules, with columns named by the SQL they translate to (one text however the
+    // statement qualifies them); an enclosing query's column is a constant in this block.
+    QStringList outputNames;
+    for (const ResultColumn& c : outputs)
+        outputNames << c.name;
+    semantics::checkGrouping(query, [&](const Node& c) -> QString {
+        const Expr e = column(c, scope);
+        for (const Source& s : scope.sources)
+            if (e.sql.startsWith(quoted(s.sqlAlias) + u'.'))
+                return e.sql;
+        return {};
+    }, outputNames);
 
     QStringList with;
     for (qsizetype i = 0; i < windows.withNames.size(); ++i) {
@@ -765,6 +790,10 @@ Translator::Expr Translator::compare(const Expr& a, const QString& op, const Exp
         return {holds ? QStringLiteral("1") : QStringLiteral("0"), SqlType::number()};
     }
     Expr l = a, r = b;
+    // A date and a number are never compared: the server converts neither.
+    if ((l.type.kind == Kind::Date && r.type.kind == Kind::Number) || (l.type.kind == Kind::Number && r.type.kind == Kind::Date))
+        throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected %1 got %2")
+                                     .arg(typeName(l.type.kind), typeName(r.type.kind)));
     // The server converts text to the other side's number or date before comparing.
     if (l.type.kind == Kind::Number && (r.type.kind == Kind::Text || r.type.kind == Kind::Unknown))
         r = toNumber(r);
@@ -1492,7 +1521,8 @@ Translator::Expr Translator::call(const Node& node, const Scope& scope)
     const QString& name = node.names[0];
     const auto found = functions().constFind(name);
     if (found == functions().constEnd())
-        unsupported(QStringLiteral("the function %1").arg(name));
+        throw DatabaseError(904, QStringLiteral("%1: invalid identifier").arg(quotedName(node.names)));
+    semantics::checkAnalyticCall(node);
     if (node.hasOver && found->translate != &Translator::aggregateCall && found->translate != &Translator::rankingCall)
         unsupported(QStringLiteral("%1 as an analytic function").arg(name));
     const int argc = int(node.args.size());
@@ -1535,6 +1565,8 @@ Translator::Expr Translator::aggregateCall(const Node& node, const Scope& scope)
     } else {
         if (node.args.empty())
             throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
+        if (!node.hasOver)
+            semantics::requireNoWindow(node.args[0].get());
         Expr e = expr(*node.args[0], scope);
         if (name == u"SUM" || name == u"AVG")
             e = toNumber(e);
@@ -1701,6 +1733,16 @@ void Translator::translateDml(const Statement& st, Translation& out)
     FromItem target;
     target.table = st.table;
     target.alias = st.tableAlias;
+    // Neither aggregates nor analytic functions have rows to work on in a change of rows.
+    const auto plainValue = [](const Node* n) {
+        semantics::requireNoAggregate(n);
+        semantics::requireNoWindow(n);
+    };
+    plainValue(st.where.get());
+    for (const Assignment& a : st.assignments)
+        plainValue(a.value.get());
+    for (const NodePtr& v : st.values)
+        plainValue(v.get());
     Source source = makeSource(target, nullptr);
     if (source.tableName == u"SYS.DUAL")
         throw DatabaseError(1031, QStringLiteral("insufficient privileges"));

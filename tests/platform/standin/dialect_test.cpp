@@ -131,7 +131,7 @@ const ErrorCase kErrors[] = {
     {"hierarchicalQuery", "SELECT 1 FROM DUAL CONNECT BY 1 = 1", 900, "CONNECT BY"},
     {"withClause", "WITH a AS (SELECT 1 FROM DUAL) SELECT * FROM a", 900, "WITH"},
     {"unsupportedFunction", "SELECT LISTAGG(DUMMY, ',') FROM DUAL", 900, "LISTAGG"},
-    {"unknownFunction", "SELECT SOUNDEX(DUMMY) FROM DUAL", 900, "SOUNDEX"},
+    {"unknownFunction", "SELECT SOUNDEX(DUMMY) FROM DUAL", 904, "SOUNDEX"},
     {"rightJoin", "SELECT 1 FROM ZUNTA_MAT.CAMARA C RIGHT JOIN ZUNTA_PEC.DIA D ON 1 = 1", 900, "RIGHT JOIN"},
     {"windowFrame", "SELECT COUNT(*) OVER (ORDER BY DUMMY ROWS 1 PRECEDING) FROM DUAL", 900, "window frame"},
     {"distinctWindow", "SELECT COUNT(DISTINCT DUMMY) OVER () FROM DUAL", 900, "DISTINCT in an analytic function"},
