@@ -19,6 +19,7 @@
 // stays within 64 bits never reach the library: keys, counts and sequences keep SQLite's speed.
 #include "platform/standin/decimal_arithmetic.h"
 
+#include "platform/base/error.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/session_state.h"
 
@@ -347,9 +348,14 @@ void avgValue(sqlite3_context* ctx)
 void DecimalArithmetic::install(sqlite3* db, SessionState* state)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db, "ora_arith", -1, flags, state, fnArith, nullptr, nullptr, nullptr);
-    sqlite3_create_window_function(db, "ora_sum", 1, flags, state, sumStep, sumValue, sumValue, sumInverse, nullptr);
-    sqlite3_create_window_function(db, "ora_avg", 1, flags, state, sumStep, avgValue, avgValue, sumInverse, nullptr);
+    const auto check = [](int rc, const char* name) {
+        if (rc != SQLITE_OK)
+            throw Error(QStringLiteral("the embedded server could not register its function %1: %2")
+                            .arg(QLatin1String(name), QString::fromUtf8(sqlite3_errstr(rc))));
+    };
+    check(sqlite3_create_function_v2(db, "ora_arith", -1, flags, state, fnArith, nullptr, nullptr, nullptr), "ora_arith");
+    check(sqlite3_create_window_function(db, "ora_sum", 1, flags, state, sumStep, sumValue, sumValue, sumInverse, nullptr), "ora_sum");
+    check(sqlite3_create_window_function(db, "ora_avg", 1, flags, state, sumStep, avgValue, avgValue, sumInverse, nullptr), "ora_avg");
 }
 
 } // namespace phmap::standin

@@ -78,6 +78,8 @@ std::unique_ptr<Query> nestedAggregatesAsTwoBlocks(const Query& query)
         NodePtr e = o.expr->kind == NodeKind::Number || outputName ? clone(*o.expr) : cloneReplacingNodes(*o.expr, outer);
         result->orderBy.push_back(OrderItem{std::move(e), o.descending, o.nulls});
     }
+    result->offset = query.offset ? clone(*query.offset) : nullptr;
+    result->fetch = query.fetch ? clone(*query.fetch) : nullptr;
     inner->height = query.height;
     result->from.push_back(FromItem{{}, std::move(inner), QStringLiteral("\x1f" "G"), JoinKind::Comma, nullptr});
     result->height = query.height + 1;

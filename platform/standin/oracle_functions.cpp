@@ -1,5 +1,6 @@
 #include "platform/standin/oracle_functions.h"
 
+#include "platform/base/error.h"
 #include "platform/standin/decimal_arithmetic.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/session_state.h"
@@ -823,6 +824,478 @@ void fnMod(sqlite3_context* ctx, int, sqlite3_value** v)
     resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
 }
 
+// ---- row limits ---------------------------------------------------------------------------
+
+/// A row count of OFFSET or FETCH FIRST: the fraction dropped, NULL and negative counts none.
+void fnRowCount(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_int64(ctx, 0);
+    const std::optional<double> n = numberOf(ctx, v[0]);
+    if (!n)
+        return;
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::clamp(std::trunc(*n), 0.0, 9e18)));
+}
+
+/// The LIMIT that conditions ROWNUM <op> value (pairs of arguments) leave: rows are numbered as
+/// they pass, so ROWNUM > 1 never holds and ROWNUM = 1 keeps one row; -1 is no limit.
+void fnRownumLimit(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    sqlite3_int64 limit = -1;
+    const auto keep = [&](sqlite3_int64 rows) {
+        if (rows >= 0 && (limit < 0 || rows < limit))
+            limit = rows;
+    };
+    for (int i = 0; i + 1 < argc; i += 2) {
+        if (isNull(v[i + 1])) {
+            keep(0);  // a comparison with NULL holds for no row
+            continue;
+        }
+        const std::optional<double> n = numberOf(ctx, v[i + 1]);
+        if (!n)
+            return;
+        const QByteArray op(reinterpret_cast<const char*>(sqlite3_value_text(v[i])), sqlite3_value_bytes(v[i]));
+        const double x = std::clamp(*n, -9e18, 9e18);
+        if (op == "<=")
+            keep(sqlite3_int64(std::max(0.0, std::floor(x))));
+        else if (op == "<")
+            keep(sqlite3_int64(std::max(0.0, std::ceil(x) - 1)));
+        else if (op == "=")
+            keep(x == 1 ? 1 : 0);
+        else if (op == ">")
+            keep(x < 1 ? -1 : 0);
+        else if (op == ">=")
+            keep(x <= 1 ? -1 : 0);
+    }
+    sqlite3_result_int64(ctx, limit);
+}
+
+// ---- text -----------------------------------------------------------------------------------
+
+void fnInitcap(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    // Words are runs of letters and digits; each starts upper case, the rest is lower case.
+    QString s = textOf(v[0], stateOf(ctx));
+    bool start = true;
+    for (QChar& c : s) {
+        const bool inWord = c.isLetterOrNumber();
+        c = inWord && start ? c.toUpper() : c.toLower();
+        start = !inWord;
+    }
+    resultText(ctx, s);
+}
+
+void fnTranslate(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]) || isNull(v[2]))
+        return sqlite3_result_null(ctx);
+    const SessionState* state = stateOf(ctx);
+    const Characters from = textOf(v[1], state).toUcs4(), to = textOf(v[2], state).toUcs4();
+    Characters out;
+    for (uint c : textOf(v[0], state).toUcs4()) {
+        const qsizetype at = from.indexOf(c);
+        if (at < 0)
+            out.append(c);
+        else if (at < to.size())
+            out.append(to[at]);  // characters of `from` past the end of `to` are removed
+    }
+    resultText(ctx, fromCharacters(out));
+}
+
+/// The character's code in the database character set, UTF-8: its bytes read as one number
+/// ('A' 65, 'Ã' 50051), as the server gives it.
+void fnAscii(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    const QString s = textOf(v[0], stateOf(ctx));
+    if (s.isEmpty())
+        return sqlite3_result_null(ctx);
+    const QByteArray bytes = fromCharacters(s.toUcs4(), 0, 1).toUtf8();
+    sqlite3_int64 code = 0;
+    for (char b : bytes)
+        code = code * 256 + static_cast<unsigned char>(b);
+    sqlite3_result_int64(ctx, code);
+}
+
+void fnChr(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    const std::optional<long long> code = wholeOf(ctx, v[0]);
+    if (!code)
+        return;
+    if (*code < 0 || *code > 0xFFFFFFFFLL)
+        return raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(*code));
+    QByteArray bytes;
+    for (long long c = *code; c > 0; c >>= 8)
+        bytes.prepend(char(c & 0xFF));
+    if (bytes.isEmpty())
+        bytes.append('\0');
+    if (!QByteArrayView(bytes).isValidUtf8())
+        return raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(*code));
+    sqlite3_result_text(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// ---- regular expressions --------------------------------------------------------------------
+
+/// The pattern with the match parameters: i and c case, n a dot that matches a line end, m lines,
+/// x blanks ignored; a later letter wins. Raises the server's error for a pattern it cannot read.
+std::optional<QRegularExpression> regexOf(sqlite3_context* ctx, const QString& pattern, const QString& parameters)
+{
+    QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+    for (QChar p : parameters) {
+        switch (p.unicode()) {
+        case 'i': options |= QRegularExpression::CaseInsensitiveOption; break;
+        case 'c': options &= ~QRegularExpression::CaseInsensitiveOption; break;
+        case 'n': options |= QRegularExpression::DotMatchesEverythingOption; break;
+        case 'm': options |= QRegularExpression::MultilineOption; break;
+        case 'x': options |= QRegularExpression::ExtendedPatternSyntaxOption; break;
+        default:
+            raise(ctx, 1760, QStringLiteral("illegal argument for function"));
+            return std::nullopt;
+        }
+    }
+    QRegularExpression re(pattern, options);
+    if (!re.isValid()) {
+        const bool parenthesis = re.errorString().contains(QLatin1String("parenthes"));
+        raise(ctx, parenthesis ? 12725 : 12726,
+              parenthesis ? QStringLiteral("unmatched parentheses in regular expression")
+                          : QStringLiteral("unmatched bracket in regular expression"));
+        return std::nullopt;
+    }
+    return re;
+}
+
+/// Reads the arguments the REGEXP functions share; false when the answer is NULL or an error.
+struct RegexCall {
+    QString source;
+    QRegularExpression re;
+    qsizetype position = 0;  ///< in UTF-16 units, from 0
+};
+
+bool readRegex(sqlite3_context* ctx, sqlite3_value* source, sqlite3_value* pattern, sqlite3_value* position,
+               sqlite3_value* parameters, RegexCall& out)
+{
+    const SessionState* state = stateOf(ctx);
+    if (isNull(source) || isNull(pattern) || (position && isNull(position)))
+        return false;
+    out.source = textOf(source, state);
+    const std::optional<QRegularExpression> re = regexOf(ctx, textOf(pattern, state), parameters ? textOf(parameters, state) : QString());
+    if (!re)
+        return false;
+    out.re = *re;
+    if (position) {
+        const std::optional<long long> p = wholeOf(ctx, position);
+        if (!p)
+            return false;
+        if (*p < 1) {
+            raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(*p));
+            return false;
+        }
+        // Positions count characters; a character beyond the BMP is two UTF-16 units.
+        const Characters c = out.source.toUcs4();
+        out.position = fromCharacters(c, 0, std::min<long long>(*p - 1, c.size())).size();
+        if (*p - 1 > c.size())
+            out.position = out.source.size() + 1;
+    }
+    return true;
+}
+
+sqlite3_value* argOr(int argc, sqlite3_value** v, int i) { return i < argc ? v[i] : nullptr; }
+
+/// The n-th match from the call's position (n from 1); an invalid match when there is none.
+QRegularExpressionMatch nthMatch(const RegexCall& call, long long n)
+{
+    if (call.position > call.source.size())
+        return {};
+    auto it = call.re.globalMatch(call.source, call.position);
+    QRegularExpressionMatch m;
+    for (long long i = 0; i < n; ++i) {
+        if (!it.hasNext())
+            return {};
+        m = it.next();
+    }
+    return m;
+}
+
+void fnRegexpLike(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (argc == 3 && isNull(v[2]))
+        return sqlite3_result_null(ctx);
+    RegexCall call;
+    if (!readRegex(ctx, v[0], v[1], nullptr, argOr(argc, v, 2), call))
+        return;
+    sqlite3_result_int(ctx, call.re.match(call.source).hasMatch() ? 1 : 0);
+}
+
+std::optional<long long> occurrenceOf(sqlite3_context* ctx, int argc, sqlite3_value** v, int i)
+{
+    if (i >= argc)
+        return 1;
+    const std::optional<long long> n = wholeOf(ctx, v[i]);
+    if (n && *n < 1) {
+        raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(*n));
+        return std::nullopt;
+    }
+    return n;
+}
+
+void fnRegexpSubstr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNull(v[i]) && i != 4)
+            return sqlite3_result_null(ctx);
+    RegexCall call;
+    if (!readRegex(ctx, v[0], v[1], argOr(argc, v, 2), argOr(argc, v, 4), call))
+        return;
+    const std::optional<long long> occurrence = occurrenceOf(ctx, argc, v, 3);
+    const std::optional<long long> group = argc > 5 ? wholeOf(ctx, v[5]) : std::optional<long long>(0);
+    if (!occurrence || !group)
+        return;
+    if (*group < 0 || *group > 9)
+        return raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(*group));
+    const QRegularExpressionMatch m = nthMatch(call, *occurrence);
+    if (!m.hasMatch())
+        return sqlite3_result_null(ctx);
+    resultText(ctx, m.captured(int(*group)));
+}
+
+void fnRegexpInstr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNull(v[i]) && i != 5)
+            return sqlite3_result_null(ctx);
+    RegexCall call;
+    if (!readRegex(ctx, v[0], v[1], argOr(argc, v, 2), argOr(argc, v, 5), call))
+        return;
+    const std::optional<long long> occurrence = occurrenceOf(ctx, argc, v, 3);
+    const std::optional<long long> after = argc > 4 ? wholeOf(ctx, v[4]) : std::optional<long long>(0);
+    const std::optional<long long> group = argc > 6 ? wholeOf(ctx, v[6]) : std::optional<long long>(0);
+    if (!occurrence || !after || !group)
+        return;
+    if (*after < 0 || *after > 1 || *group < 0 || *group > 9)
+        return raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(*after < 0 || *after > 1 ? *after : *group));
+    const QRegularExpressionMatch m = nthMatch(call, *occurrence);
+    if (!m.hasMatch())
+        return sqlite3_result_int(ctx, 0);
+    const qsizetype at = *after ? m.capturedEnd(int(*group)) : m.capturedStart(int(*group));
+    sqlite3_result_int64(ctx, at < 0 ? 0 : call.source.left(at).toUcs4().size() + 1);
+}
+
+void fnRegexpCount(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNull(v[i]) && i != 3)
+            return sqlite3_result_null(ctx);
+    RegexCall call;
+    if (!readRegex(ctx, v[0], v[1], argOr(argc, v, 2), argOr(argc, v, 3), call))
+        return;
+    long long count = 0;
+    if (call.position <= call.source.size())
+        for (auto it = call.re.globalMatch(call.source, call.position); it.hasNext(); it.next())
+            ++count;
+    sqlite3_result_int64(ctx, count);
+}
+
+void fnRegexpReplace(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    // A NULL source is NULL; a NULL pattern leaves the source as it is; NULL replacement removes.
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    const SessionState* state = stateOf(ctx);
+    if (isNull(v[1]))
+        return resultText(ctx, textOf(v[0], state));
+    if ((argc > 3 && isNull(v[3])) || (argc > 4 && isNull(v[4])))
+        return sqlite3_result_null(ctx);
+    RegexCall call;
+    if (!readRegex(ctx, v[0], v[1], argOr(argc, v, 3), argOr(argc, v, 5), call))
+        return;
+    const QString replacement = argc > 2 ? textOf(v[2], state) : QString();
+    const std::optional<long long> occurrence = argc > 4 ? wholeOf(ctx, v[4]) : std::optional<long long>(0);
+    if (!occurrence)
+        return;
+    if (*occurrence < 0)
+        return raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(*occurrence));
+    if (call.position > call.source.size())
+        return resultText(ctx, call.source);
+    QString out = call.source.left(call.position);
+    qsizetype at = call.position;
+    long long n = 0;
+    for (auto it = call.re.globalMatch(call.source, call.position); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ++n;
+        if (*occurrence != 0 && n != *occurrence)
+            continue;
+        out += call.source.mid(at, m.capturedStart() - at);
+        // \1 to \9 stand for the groups, \\ for a backslash.
+        for (qsizetype i = 0; i < replacement.size(); ++i) {
+            const QChar c = replacement[i];
+            if (c == u'\\' && i + 1 < replacement.size() && replacement[i + 1].isDigit()) {
+                out += m.captured(replacement[++i].digitValue());
+            } else if (c == u'\\' && i + 1 < replacement.size() && replacement[i + 1] == u'\\') {
+                out += c;
+                ++i;
+            } else {
+                out += c;
+            }
+        }
+        at = m.capturedEnd();
+        if (*occurrence != 0)
+            break;
+    }
+    out += call.source.mid(at);
+    resultText(ctx, out);
+}
+
+// ---- numbers --------------------------------------------------------------------------------
+
+void raiseOutOfRange(sqlite3_context* ctx, double x)
+{
+    raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(NumberText::toText(x, stateOf(ctx)->decimal)));
+}
+
+void fnPower(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    const double base = sqlite3_value_double(v[0]), exponent = sqlite3_value_double(v[1]);
+    // A negative base takes only whole exponents.
+    if (base < 0 && exponent != std::trunc(exponent))
+        return raiseOutOfRange(ctx, exponent);
+    if (base == 0 && exponent < 0)
+        return raise(ctx, 1426, QStringLiteral("numeric overflow"));
+    resultNumber(ctx, std::pow(base, exponent));
+}
+
+void fnSqrt(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    const double x = sqlite3_value_double(v[0]);
+    if (x < 0)
+        return raiseOutOfRange(ctx, x);
+    resultNumber(ctx, std::sqrt(x));
+}
+
+void fnExp(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    resultNumber(ctx, std::exp(sqlite3_value_double(v[0])));
+}
+
+void fnLn(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    const double x = sqlite3_value_double(v[0]);
+    if (x <= 0)
+        return raiseOutOfRange(ctx, x);
+    resultNumber(ctx, std::log(x));
+}
+
+void fnLog(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    const double base = sqlite3_value_double(v[0]), x = sqlite3_value_double(v[1]);
+    if (base <= 0 || base == 1)
+        return raiseOutOfRange(ctx, base);
+    if (x <= 0)
+        return raiseOutOfRange(ctx, x);
+    resultNumber(ctx, std::log(x) / std::log(base));
+}
+
+// ---- months and weekdays --------------------------------------------------------------------
+
+/// Reads a date argument; an invalid QDateTime after raising the error for a day out of range.
+QDateTime dateArgument(sqlite3_context* ctx, sqlite3_value* v)
+{
+    const QDateTime at = OracleFunctions::fromDays(sqlite3_value_double(v));
+    if (!at.isValid())
+        raiseDateRange(ctx);
+    return at;
+}
+
+void resultDate(sqlite3_context* ctx, const QDateTime& at)
+{
+    if (!at.isValid() || at.date().year() > 9999)
+        return raiseDateRange(ctx);
+    sqlite3_result_double(ctx, OracleFunctions::toDays(at));
+}
+
+/// ADD_MONTHS: the same day so many months on (the fraction of the count dropped); the last day of
+/// a month, or a day the new month does not have, gives the new month's last day.
+void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    const QDateTime at = dateArgument(ctx, v[0]);
+    const std::optional<long long> months = wholeOf(ctx, v[1]);
+    if (!at.isValid() || !months)
+        return;
+    if (*months > 120000 || *months < -120000)
+        return raiseDateRange(ctx);
+    const QDate d = at.date();
+    const QDate first = QDate(d.year(), d.month(), 1).addMonths(int(*months));
+    const int day = d.day() == d.daysInMonth() ? first.daysInMonth() : std::min(d.day(), first.daysInMonth());
+    resultDate(ctx, QDateTime(QDate(first.year(), first.month(), day), at.time()));
+}
+
+void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    const QDateTime at = dateArgument(ctx, v[0]);
+    if (!at.isValid())
+        return;
+    const QDate d = at.date();
+    resultDate(ctx, QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), at.time()));
+}
+
+/// MONTHS_BETWEEN: whole months when both dates are the same day of their months or both the
+/// last day; otherwise the difference of the days and times counts in months of 31 days.
+void fnMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    const QDateTime a = dateArgument(ctx, v[0]);
+    if (!a.isValid())
+        return;
+    const QDateTime b = dateArgument(ctx, v[1]);
+    if (!b.isValid())
+        return;
+    const QDate x = a.date(), y = b.date();
+    const double months = (x.year() - y.year()) * 12.0 + (x.month() - y.month());
+    if (x.day() == y.day() || (x.day() == x.daysInMonth() && y.day() == y.daysInMonth()))
+        return resultNumber(ctx, months);
+    const double seconds = (a.time().msecsSinceStartOfDay() - b.time().msecsSinceStartOfDay()) / 1000.0;
+    resultNumber(ctx, months + (x.day() - y.day() + seconds / 86400.0) / 31.0);
+}
+
+const char* const kDayNames[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
+
+/// NEXT_DAY: the first day after the date that falls on the named weekday (its name in full or its
+/// first three letters, in any case), at the same time of day.
+void fnNextDay(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    const QDateTime at = dateArgument(ctx, v[0]);
+    if (!at.isValid())
+        return;
+    const QString name = textOf(v[1], stateOf(ctx)).trimmed().toUpper();
+    int weekday = 0;
+    for (int i = 0; i < 7; ++i) {
+        const QLatin1String full(kDayNames[i]);
+        if (name.size() >= 3 && full.startsWith(name))
+            weekday = i + 1;
+    }
+    if (!weekday)
+        return raise(ctx, 1846, QStringLiteral("not a valid day of the week"));
+    const int ahead = (weekday - at.date().dayOfWeek() + 6) % 7 + 1;
+    resultDate(ctx, at.addDays(ahead));
+}
+
 void fnSingleRow(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_int64(v[0]) > 1)
@@ -1099,6 +1572,27 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_sign", 1, true, unaryMath<signOf>},
         {"ora_mod", 2, true, fnMod},
         {"ora_single_row", 2, true, fnSingleRow},
+        {"ora_row_count", 1, true, fnRowCount},
+        {"ora_rownum_limit", -1, true, fnRownumLimit},
+        {"ora_initcap", 1, true, fnInitcap},
+        {"ora_translate", 3, true, fnTranslate},
+        {"ora_ascii", 1, true, fnAscii},
+        {"ora_chr", 1, true, fnChr},
+        {"ora_regexp_like", 2, true, fnRegexpLike},
+        {"ora_regexp_like", 3, true, fnRegexpLike},
+        {"ora_regexp_substr", -1, true, fnRegexpSubstr},
+        {"ora_regexp_instr", -1, true, fnRegexpInstr},
+        {"ora_regexp_count", -1, true, fnRegexpCount},
+        {"ora_regexp_replace", -1, true, fnRegexpReplace},
+        {"ora_power", 2, true, fnPower},
+        {"ora_sqrt", 1, true, fnSqrt},
+        {"ora_exp", 1, true, fnExp},
+        {"ora_ln", 1, true, fnLn},
+        {"ora_log", 2, true, fnLog},
+        {"ora_add_months", 2, true, fnAddMonths},
+        {"ora_last_day", 1, true, fnLastDay},
+        {"ora_months_between", 2, true, fnMonthsBetween},
+        {"ora_next_day", 2, true, fnNextDay},
         // SYSDATE, USER and the session's company are constant within a statement, which is what
         // SQLite's "deterministic" asks; it then evaluates them once per run instead of per row.
         {"ora_sysdate", 0, true, fnSysdate},
@@ -1115,7 +1609,10 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
     };
     for (const Def& d : defs) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, d.name, d.args, flags, state, d.fn, nullptr, nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(db, d.name, d.args, flags, state, d.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw Error(QStringLiteral("the embedded server could not register its function %1: %2")
+                            .arg(QLatin1String(d.name), QString::fromUtf8(sqlite3_errstr(rc))));
     }
     DecimalArithmetic::install(db, state);
 }

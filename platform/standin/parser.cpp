@@ -103,6 +103,7 @@ void Parser::finish(Query& query)
             below = std::max(below, heightOf(g.get()));
         for (const OrderItem& o : q.orderBy)
             below = std::max(below, heightOf(o.expr.get()));
+        below = std::max({below, heightOf(q.offset.get()), heightOf(q.fetch.get())});
         q.height = below + 1;
         if (q.height > kMaxDepth)
             tooDeep();
@@ -376,10 +377,31 @@ std::unique_ptr<Query> Parser::parseQuery()
         expectWord("BY", 924, QStringLiteral("missing BY keyword"));
         query->orderBy = parseOrderList();
     }
+    if (acceptWord("OFFSET")) {
+        query->offset = parseExpr();
+        if (!acceptWord("ROW") && !acceptWord("ROWS"))
+            throw DatabaseError(905, QStringLiteral("missing keyword"));
+    }
+    if (acceptWord("FETCH")) {
+        if (!acceptWord("FIRST") && !acceptWord("NEXT"))
+            throw DatabaseError(905, QStringLiteral("missing keyword"));
+        if (peek().isWord("ROW") || peek().isWord("ROWS")) {
+            // FETCH FIRST ROW ONLY: one row.
+            query->fetch = makeNode(NodeKind::Number, peek().position);
+            query->fetch->text = QStringLiteral("1");
+        } else {
+            query->fetch = parseAdditive();
+        }
+        if (peek().isWord("PERCENT"))
+            unsupported(QStringLiteral("FETCH ... PERCENT"));
+        if (!acceptWord("ROW") && !acceptWord("ROWS"))
+            throw DatabaseError(905, QStringLiteral("missing keyword"));
+        if (peek().isWord("WITH"))
+            unsupported(QStringLiteral("FETCH ... WITH TIES"));
+        expectWord("ONLY", 905, QStringLiteral("missing keyword"));
+    }
     if (peek().isWord("FOR"))
         unsupported(QStringLiteral("FOR UPDATE"));
-    if (peek().isWord("OFFSET") || peek().isWord("FETCH"))
-        unsupported(QStringLiteral("row limiting clauses"));
     finish(*query);
     return query;
 }
@@ -551,31 +573,31 @@ FromItem Parser::parseFromItem()
     return item;
 }
 
+// A chain of OR (or of AND) is one node with every operand as an argument: written out as a
+// tree of pairs, a condition of a few thousand terms would be as deep as it is long.
 NodePtr Parser::parseExpr()
 {
     const Level level(m_depth);
     NodePtr left = parseAnd();
-    while (peek().isWord("OR")) {
-        const int position = take().position;
-        NodePtr node = makeNode(NodeKind::Or, position);
-        node->args.push_back(std::move(left));
+    if (!peek().isWord("OR"))
+        return left;
+    NodePtr node = makeNode(NodeKind::Or, peek().position);
+    node->args.push_back(std::move(left));
+    while (acceptWord("OR"))
         node->args.push_back(parseAnd());
-        left = finish(std::move(node));
-    }
-    return left;
+    return finish(std::move(node));
 }
 
 NodePtr Parser::parseAnd()
 {
     NodePtr left = parseNot();
-    while (peek().isWord("AND")) {
-        const int position = take().position;
-        NodePtr node = makeNode(NodeKind::And, position);
-        node->args.push_back(std::move(left));
+    if (!peek().isWord("AND"))
+        return left;
+    NodePtr node = makeNode(NodeKind::And, peek().position);
+    node->args.push_back(std::move(left));
+    while (acceptWord("AND"))
         node->args.push_back(parseNot());
-        left = finish(std::move(node));
-    }
-    return left;
+    return finish(std::move(node));
 }
 
 NodePtr Parser::parseNot()
@@ -777,7 +799,11 @@ NodePtr Parser::parsePrimary()
             unsupported(QStringLiteral("DATE literals"));
         if (t.isWord("TIMESTAMP") || t.isWord("INTERVAL"))
             unsupported(QStringLiteral("%1 literals").arg(t.text));
-        if (t.isWord("ROWNUM") || t.isWord("ROWID") || t.isWord("LEVEL") || t.isWord("SYSTIMESTAMP")
+        if (t.isWord("ROWNUM")) {
+            take();
+            return makeNode(NodeKind::Rownum, t.position);
+        }
+        if (t.isWord("ROWID") || t.isWord("LEVEL") || t.isWord("SYSTIMESTAMP")
             || t.isWord("CURRENT_DATE") || t.isWord("CURRENT_TIMESTAMP") || t.isWord("UID"))
             unsupported(t.text);
         if (isReserved(t))

@@ -52,7 +52,7 @@ bool hasMarker(const Node& node)
 // No subquery, and no aggregate without OVER (which would make its block a grouped one).
 bool plainExpression(const Node& node)
 {
-    return !hasSubquery(node) && !hasPlainAggregate(node);
+    return !hasSubquery(node) && !hasPlainAggregate(node) && !hasRownum(node);
 }
 
 void forEachColumn(const Node& node, const std::function<void(const Node&)>& f)
@@ -162,7 +162,8 @@ bool substitutable(const Node& e)
 /// A view that only passes columns of the one view under it on, and may filter them.
 bool isFilterView(const Query& q)
 {
-    if (q.distinct || q.next || !q.groupBy.empty() || q.having || !q.orderBy.empty() || q.from.size() != 1)
+    if (q.distinct || q.next || !q.groupBy.empty() || q.having || !q.orderBy.empty() || q.offset || q.fetch
+        || q.from.size() != 1)
         return false;
     const FromItem& inner = q.from[0];
     if (!inner.subquery || inner.join != JoinKind::Comma || inner.on)
@@ -190,7 +191,7 @@ public:
     JoinBlock(const Query& query, const Catalog& catalog, const QString& user) : m_query(query)
     {
         if (query.distinct || query.next || !query.groupBy.empty() || query.having || !query.orderBy.empty()
-            || query.from.size() < 2)
+            || query.offset || query.fetch || query.from.size() < 2)
             return;
         for (const FromItem& f : query.from) {
             if (f.subquery || f.table.isEmpty() || f.alias.isEmpty() || f.join != JoinKind::Comma || f.on
@@ -460,7 +461,7 @@ SemiJoinRewrite::SemiJoinRewrite(const Catalog& catalog, const QString& user) : 
 
 std::unique_ptr<Query> SemiJoinRewrite::rewrite(const Query& top) const
 {
-    if (!top.distinct || top.next || !top.groupBy.empty() || top.having || top.from.size() != 1)
+    if (!top.distinct || top.next || !top.groupBy.empty() || top.having || top.offset || top.fetch || top.from.size() != 1)
         return nullptr;
     const FromItem& view = top.from[0];
     if (!view.subquery || view.join != JoinKind::Comma || view.on)

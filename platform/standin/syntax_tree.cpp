@@ -88,11 +88,22 @@ void splitConjuncts(const Node* node, std::vector<const Node*>& out)
     if (!node)
         return;
     if (node->kind == NodeKind::And) {
-        splitConjuncts(node->args[0].get(), out);
-        splitConjuncts(node->args[1].get(), out);
+        for (const NodePtr& term : node->args)
+            splitConjuncts(term.get(), out);
     } else {
         out.push_back(node);
     }
+}
+
+bool hasRownum(const Node& node)
+{
+    if (node.kind == NodeKind::Rownum)
+        return true;
+    auto any = [](const Node* child) { return child && hasRownum(*child); };
+    return std::any_of(node.args.begin(), node.args.end(), [&](const NodePtr& a) { return any(a.get()); })
+           || std::any_of(node.partitionBy.begin(), node.partitionBy.end(), [&](const NodePtr& p) { return any(p.get()); })
+           || std::any_of(node.windowOrder.begin(), node.windowOrder.end(), [&](const OrderItem& o) { return any(o.expr.get()); })
+           || any(node.operand.get()) || any(node.elseExpr.get());
 }
 
 bool isAggregateCall(const Node& node)
@@ -125,6 +136,8 @@ std::unique_ptr<Query> clone(const Query& query)
     copy->groupBy = cloneAll(query.groupBy);
     copy->having = cloneOrNull(query.having.get());
     copy->orderBy = cloneAll(query.orderBy);
+    copy->offset = cloneOrNull(query.offset.get());
+    copy->fetch = cloneOrNull(query.fetch.get());
     copy->setOperator = query.setOperator;
     copy->next = query.next ? clone(*query.next) : nullptr;
     copy->height = query.height;

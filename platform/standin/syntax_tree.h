@@ -22,7 +22,7 @@ struct OrderItem {
 
 enum class NodeKind {
     Number, String, Null, Bind, Column, Call, Case, Decode, Unary, Binary, Concat, Compare,
-    And, Or, Not, IsNull, Like, InList, InQuery, Between, Exists, ScalarQuery, Sysdate, User
+    And, Or, Not, IsNull, Like, InList, InQuery, Between, Exists, ScalarQuery, Sysdate, User, Rownum
 };
 
 struct Node {
@@ -71,6 +71,8 @@ struct Query {
     std::vector<NodePtr> groupBy;
     NodePtr having;
     std::vector<OrderItem> orderBy;
+    NodePtr offset;                 ///< OFFSET n ROWS; null when not written
+    NodePtr fetch;                  ///< FETCH FIRST n ROWS ONLY; null when not written
     QString setOperator;            ///< UNION, UNION ALL, INTERSECT, MINUS joining `next`
     std::unique_ptr<Query> next;
     int height = 1;                 ///< levels of the tree below and including this block
@@ -109,6 +111,9 @@ NodePtr cloneReplacingNodes(const Node& node, const std::function<NodePtr(const 
 
 /// The terms of a chain of ANDs, left to right (`node` itself when it is no AND; none for null).
 void splitConjuncts(const Node* node, std::vector<const Node*>& out);
+
+/// Whether ROWNUM appears in the expression outside its subqueries.
+bool hasRownum(const Node& node);
 
 /// A call of COUNT, SUM, MAX, MIN or AVG, with or without OVER.
 bool isAggregateCall(const Node& node);

@@ -90,6 +90,20 @@ QString foldedCall(const QString& function, QStringList args, bool fromLeft)
     return function + u'(' + args.join(QStringLiteral(", ")) + u')';
 }
 
+/// Terms joined by one operator (AND, OR), flat: SQLite builds a flat chain into a tree as deep as
+/// the chain is long and refuses trees deeper than 1000, so a long chain is written as
+/// parenthesised groups of at most kMaxArguments terms.
+QString chain(QStringList terms, const QString& op)
+{
+    while (terms.size() > kMaxArguments) {
+        QStringList groups;
+        for (qsizetype at = 0; at < terms.size(); at += kMaxArguments)
+            groups << u'(' + terms.mid(at, kMaxArguments).join(op) + u')';
+        terms = groups;
+    }
+    return terms.join(op);
+}
+
 /// The SQLite aggregate that computes one of the server's: SUM and AVG add in decimal.
 QString aggregateFunction(const QString& name)
 {
@@ -231,12 +245,10 @@ void Translator::gate(Translation::GateKind kind, const QString& object)
     }
 }
 
-Translation Translator::translate(const QString& statement, const QHash<QString, SqlType::Kind>& bindKinds)
+// Everything a translation builds up for one statement, cleared before it and before its rewrite
+// is translated.
+void Translator::resetStatementState()
 {
-    m_bindKinds = bindKinds;
-    Parser parser(statement);
-    const Statement st = parser.parseStatement();
-    Translation out;
     m_binds.clear();
     m_aliasCounter = 0;
     m_windows = nullptr;
@@ -246,6 +258,15 @@ Translation Translator::translate(const QString& statement, const QHash<QString,
     m_hoisted.clear();
     m_gateKind = Translation::GateKind::None;
     m_gatedObject.clear();
+}
+
+Translation Translator::translate(const QString& statement, const QHash<QString, SqlType::Kind>& bindKinds)
+{
+    m_bindKinds = bindKinds;
+    Parser parser(statement);
+    const Statement st = parser.parseStatement();
+    Translation out;
+    resetStatementState();
     switch (st.kind) {
     case Statement::Kind::Select: {
         out.kind = Translation::Kind::Query;
@@ -256,11 +277,11 @@ Translation Translator::translate(const QString& statement, const QHash<QString,
         // is taken only when it reads the same binds and describes the same columns.
         if (auto rewritten = SemiJoinRewrite(m_catalog, m_user).rewrite(*st.query)) {
             const QStringList binds = m_binds;
-            m_binds.clear();
-            m_aliasCounter = 0;
-            m_depth = 0;
-            m_textDepth = 0;
-            m_lowestLevel = 0;
+            const Translation::GateKind gateKind = m_gateKind;
+            const QString gatedObject = m_gatedObject;
+            resetStatementState();
+            m_gateKind = gateKind;
+            m_gatedObject = gatedObject;
             try {
                 QueryText r = translateQuery(*rewritten, nullptr);
                 const QString sql = withHoisted(r.sql);
@@ -346,11 +367,77 @@ Translator::QueryText Translator::subquery(const Query& query, const Scope* pare
     return q;
 }
 
+// OFFSET and FETCH FIRST as SQLite's LIMIT: a count with a fraction is truncated, and a negative
+// or NULL one is no rows (FETCH) or none skipped (OFFSET).
+QString Translator::rowLimit(const Query& query, const Scope* parent)
+{
+    if (!query.offset && !query.fetch)
+        return {};
+    Scope outer;
+    outer.parent = parent;
+    outer.level = parent ? parent->level + 1 : 0;
+    const auto count = [&](const Node* n, const char* none) {
+        return n ? QStringLiteral("ora_row_count(%1)").arg(toNumber(expr(*n, outer)).sql) : QString::fromLatin1(none);
+    };
+    return QStringLiteral(" LIMIT %1 OFFSET %2").arg(count(query.fetch.get(), "-1"), count(query.offset.get(), "0"));
+}
+
+// ROWNUM numbers the rows that pass the rest of the block's WHERE, before its ORDER BY, so a
+// condition of the form ROWNUM <op> value (ANDed with the others) keeps a count of the first rows:
+// it becomes a LIMIT. Under an ORDER BY of the same block SQLite sorts before it limits, so the
+// rows kept are the first in that order, which is one of the sets the server may keep.
+Translator::QueryText Translator::rownumLimited(const Query& query, const Scope* parent, bool compound)
+{
+    std::vector<const Node*> conjuncts;
+    splitConjuncts(query.where.get(), conjuncts);
+    Scope outer;
+    outer.parent = parent;
+    outer.level = parent ? parent->level + 1 : 0;
+    auto copy = clone(query);
+    auto kept = std::make_unique<Node>();
+    kept->kind = NodeKind::And;
+    QStringList limits;
+    for (const Node* c : conjuncts) {
+        if (!hasRownum(*c)) {
+            kept->args.push_back(clone(*c));
+            continue;
+        }
+        const bool left = c->kind == NodeKind::Compare && c->args[0]->kind == NodeKind::Rownum && !hasRownum(*c->args[1]);
+        const bool right = c->kind == NodeKind::Compare && c->args[1]->kind == NodeKind::Rownum && !hasRownum(*c->args[0]);
+        if ((!left && !right) || c->text == u"<>")
+            unsupported(QStringLiteral("ROWNUM in this condition"));
+        QString op = c->text;
+        if (right)  // value < ROWNUM is ROWNUM > value
+            op = op == u"<" ? QStringLiteral(">") : op == u">" ? QStringLiteral("<") : op == u"<=" ? QStringLiteral(">=")
+               : op == u">=" ? QStringLiteral("<=") : op;
+        limits << u'\'' + op + u'\'' << toNumber(expr(*c->args[left ? 1 : 0], outer)).sql;
+    }
+    if (kept->args.empty())
+        copy->where.reset();
+    else if (kept->args.size() == 1)
+        copy->where = std::move(kept->args[0]);
+    else
+        copy->where = std::move(kept);
+    QueryText t = translateBlock(*copy, parent, compound);
+    const QString limit = QStringLiteral(" LIMIT ora_rownum_limit(%1)").arg(limits.join(QStringLiteral(", ")));
+    // A branch of a compound query takes no LIMIT of its own in SQLite.
+    t.sql = compound ? QStringLiteral("SELECT * FROM (") + t.sql + limit + u')' : t.sql + limit;
+    return t;
+}
+
 Translator::QueryText Translator::translateQuery(const Query& query, const Scope* parent)
 {
     const Level depth(m_depth);
-    if (!query.next)
-        return translateBlock(query, parent, false);
+    if (!query.next) {
+        QueryText t = translateBlock(query, parent, false);
+        if (const QString limit = rowLimit(query, parent); !limit.isEmpty()) {
+            // A block limited by ROWNUM already ends in a LIMIT.
+            if (query.where && hasRownum(*query.where))
+                t.sql = QStringLiteral("SELECT * FROM (") + t.sql + u')';
+            t.sql += limit;
+        }
+        return t;
+    }
     // A compound query: the branches are plain blocks; ORDER BY applies to the whole.
     QueryText first = translateBlock(query, parent, true);
     QString sql = first.sql;
@@ -383,6 +470,7 @@ Translator::QueryText Translator::translateQuery(const Query& query, const Scope
         scope.outputs = &first.columns;
         sql += QStringLiteral(" ORDER BY ") + orderList(query.orderBy, scope, true, true);
     }
+    sql += rowLimit(query, parent);
     return {sql, first.columns};
 }
 
@@ -432,7 +520,14 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     for (const FromItem& item : query.from) {
         semantics::requireNoAggregate(item.on.get());
         semantics::requireNoWindow(item.on.get());
+        if (item.on && hasRownum(*item.on))
+            unsupported(QStringLiteral("ROWNUM in a join condition"));
     }
+    const auto rownumIn = [](const Node* n) { return n && hasRownum(*n); };
+    if (rownumIn(query.having.get()) || std::any_of(query.groupBy.begin(), query.groupBy.end(), [&](const NodePtr& g) { return rownumIn(g.get()); }))
+        unsupported(QStringLiteral("ROWNUM in GROUP BY or HAVING"));
+    if (rownumIn(query.where.get()))
+        return rownumLimited(query, parent, compound);
     Scope scope;
     scope.parent = parent;
     scope.level = parent ? parent->level + 1 : 0;
@@ -543,7 +638,7 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     sql += selectSql.join(QStringLiteral(", "));
     sql += QStringLiteral(" FROM ") + fw.from;
     if (!fw.where.empty())
-        sql += QStringLiteral(" WHERE ") + fw.where.join(QStringLiteral(" AND "));
+        sql += QStringLiteral(" WHERE ") + chain(fw.where, QStringLiteral(" AND "));
     if (!groupSql.empty() && !groupAsDistinct)
         sql += QStringLiteral(" GROUP BY ") + groupSql.join(QStringLiteral(", "));
     if (query.having) {
@@ -923,20 +1018,23 @@ Translator::Expr Translator::closed(const ArithmeticPiece& piece)
             SqlType::number()};
 }
 
+// A chain of AND or OR, nested chains of the same operator included, is written flat (chain()).
 Translator::Expr Translator::logical(const Node& node, const Scope& scope)
 {
-    std::vector<const Node*> operands;
-    const Node* n = &node;
-    while (n->kind == node.kind) {
-        operands.push_back(n->args[1].get());
-        n = n->args[0].get();
-    }
-    operands.push_back(n);
-    const QString op = node.kind == NodeKind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
     QStringList sqls;
-    for (auto it = operands.rbegin(); it != operands.rend(); ++it)
-        sqls << expr(**it, scope).sql;
-    return {u'(' + sqls.join(op) + u')', SqlType::number()};
+    std::vector<const Node*> pending{&node};
+    while (!pending.empty()) {
+        const Node* n = pending.back();
+        pending.pop_back();
+        if (n->kind != node.kind) {
+            sqls << expr(*n, scope).sql;
+            continue;
+        }
+        for (auto it = n->args.rbegin(); it != n->args.rend(); ++it)
+            pending.push_back(it->get());
+    }
+    return {u'(' + chain(sqls, node.kind == NodeKind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + u')',
+            SqlType::number()};
 }
 
 // NVL and COALESCE, nested ones taken as one COALESCE of all their operands (the same first
@@ -1012,6 +1110,9 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
         return {QStringLiteral("ora_sysdate()"), SqlType::date()};
     case NodeKind::User:
         return {QStringLiteral("ora_user()"), SqlType::text(30)};
+    case NodeKind::Rownum:
+        // Outside the WHERE (see rownumLimited()): the row's number among those the WHERE kept.
+        return {QStringLiteral("row_number() OVER ()"), SqlType::number()};
     case NodeKind::Case:
         return caseExpr(node, scope);
     case NodeKind::Unary:
@@ -1413,7 +1514,7 @@ std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const
         select << QStringLiteral("%1(%2) AS \"V\"").arg(aggregateFunction(aggregate), argument);
         QString sql = QStringLiteral("(SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fw.from;
         if (!fw.where.empty())
-            sql += QStringLiteral(" WHERE ") + fw.where.join(QStringLiteral(" AND "));
+            sql += QStringLiteral(" WHERE ") + chain(fw.where, QStringLiteral(" AND "));
         if (!keys.empty())
             sql += QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
         sql += u')';
@@ -1463,15 +1564,32 @@ QStringList Translator::partitionList(const Node& node, const Scope& scope)
 }
 
 // The built-in functions, by name: how many arguments each takes and what translates a call.
-// Each translation is its own small function, so a deeply nested call costs little stack.
+// Each translation is its own small function, so a deeply nested call costs little stack. A row
+// without one is a plain call of the server's ora_ function of the same name (registered in
+// oracle_functions.cpp), its arguments converted as `arguments` says and its result of `result`'s
+// type: adding such a function is this row and the SQL function.
 struct Translator::FunctionInfo {
     Expr (Translator::*translate)(const Node& node, const Scope& scope);
     int minArguments;
     int maxArguments;
+    /// Plain calls: per argument, T text, N number, D date, * as written (a date as its text); the
+    /// last letter stands for the arguments after it.
+    const char* arguments = "*";
+    SqlType result = SqlType::unknown();
 };
+
+namespace {
+
+Translator::FunctionInfo plain(int minArguments, int maxArguments, const char* arguments, SqlType result)
+{
+    return {nullptr, minArguments, maxArguments, arguments, result};
+}
+
+} // namespace
 
 const QHash<QString, Translator::FunctionInfo>& Translator::functions()
 {
+    const SqlType number = SqlType::number(), text = SqlType::text(4000), date = SqlType::date();
     static const QHash<QString, FunctionInfo> table = {
         {QStringLiteral("COUNT"), {&Translator::aggregateCall, 0, 1}},
         {QStringLiteral("SUM"), {&Translator::aggregateCall, 0, 1}},
@@ -1481,6 +1599,11 @@ const QHash<QString, Translator::FunctionInfo>& Translator::functions()
         {QStringLiteral("ROW_NUMBER"), {&Translator::rankingCall, 0, 0}},
         {QStringLiteral("RANK"), {&Translator::rankingCall, 0, 0}},
         {QStringLiteral("DENSE_RANK"), {&Translator::rankingCall, 0, 0}},
+        {QStringLiteral("LAG"), {&Translator::analyticCall, 1, 3}},
+        {QStringLiteral("LEAD"), {&Translator::analyticCall, 1, 3}},
+        {QStringLiteral("FIRST_VALUE"), {&Translator::analyticCall, 1, 1}},
+        {QStringLiteral("LAST_VALUE"), {&Translator::analyticCall, 1, 1}},
+        {QStringLiteral("NTILE"), {&Translator::analyticCall, 1, 1}},
         {QStringLiteral("DECODE"), {&Translator::decode, 0, 255}},
         {QStringLiteral("NVL"), {&Translator::firstNonNull, 0, 255}},
         {QStringLiteral("COALESCE"), {&Translator::firstNonNull, 0, 255}},
@@ -1495,17 +1618,36 @@ const QHash<QString, Translator::FunctionInfo>& Translator::functions()
         {QStringLiteral("TO_NUMBER"), {&Translator::toNumberCall, 1, 1}},
         {QStringLiteral("TO_DATE"), {&Translator::toDateCall, 1, 2}},
         {QStringLiteral("SUBSTR"), {&Translator::substrCall, 2, 3}},
-        {QStringLiteral("LENGTH"), {&Translator::lengthCall, 1, 1}},
-        {QStringLiteral("INSTR"), {&Translator::instrCall, 2, 4}},
-        {QStringLiteral("LPAD"), {&Translator::padCall, 2, 3}},
-        {QStringLiteral("RPAD"), {&Translator::padCall, 2, 3}},
         {QStringLiteral("TRUNC"), {&Translator::roundCall, 1, 2}},
         {QStringLiteral("ROUND"), {&Translator::roundCall, 1, 2}},
-        {QStringLiteral("ABS"), {&Translator::numberCall, 1, 1}},
-        {QStringLiteral("FLOOR"), {&Translator::numberCall, 1, 1}},
-        {QStringLiteral("CEIL"), {&Translator::numberCall, 1, 1}},
-        {QStringLiteral("SIGN"), {&Translator::numberCall, 1, 1}},
-        {QStringLiteral("MOD"), {&Translator::numberCall, 2, 2}},
+        {QStringLiteral("LENGTH"), plain(1, 1, "*", number)},
+        {QStringLiteral("INSTR"), plain(2, 4, "*", number)},
+        {QStringLiteral("LPAD"), plain(2, 3, "*", text)},
+        {QStringLiteral("RPAD"), plain(2, 3, "*", text)},
+        {QStringLiteral("CONCAT"), plain(2, 2, "*", text)},
+        {QStringLiteral("INITCAP"), plain(1, 1, "T", text)},
+        {QStringLiteral("TRANSLATE"), plain(3, 3, "T", text)},
+        {QStringLiteral("ASCII"), plain(1, 1, "T", number)},
+        {QStringLiteral("CHR"), plain(1, 1, "N", SqlType::text(1))},
+        {QStringLiteral("REGEXP_LIKE"), plain(2, 3, "T", number)},
+        {QStringLiteral("REGEXP_SUBSTR"), plain(2, 6, "TTNNTN", text)},
+        {QStringLiteral("REGEXP_REPLACE"), plain(2, 6, "TTTNNT", text)},
+        {QStringLiteral("REGEXP_INSTR"), plain(2, 7, "TTNNNTN", number)},
+        {QStringLiteral("REGEXP_COUNT"), plain(2, 4, "TTNT", number)},
+        {QStringLiteral("ABS"), plain(1, 1, "N", number)},
+        {QStringLiteral("FLOOR"), plain(1, 1, "N", number)},
+        {QStringLiteral("CEIL"), plain(1, 1, "N", number)},
+        {QStringLiteral("SIGN"), plain(1, 1, "N", number)},
+        {QStringLiteral("MOD"), plain(2, 2, "N", number)},
+        {QStringLiteral("POWER"), plain(2, 2, "N", number)},
+        {QStringLiteral("SQRT"), plain(1, 1, "N", number)},
+        {QStringLiteral("EXP"), plain(1, 1, "N", number)},
+        {QStringLiteral("LN"), plain(1, 1, "N", number)},
+        {QStringLiteral("LOG"), plain(2, 2, "N", number)},
+        {QStringLiteral("ADD_MONTHS"), plain(2, 2, "DN", date)},
+        {QStringLiteral("LAST_DAY"), plain(1, 1, "D", date)},
+        {QStringLiteral("MONTHS_BETWEEN"), plain(2, 2, "D", number)},
+        {QStringLiteral("NEXT_DAY"), plain(2, 2, "DT", date)},
     };
     return table;
 }
@@ -1523,13 +1665,18 @@ Translator::Expr Translator::call(const Node& node, const Scope& scope)
     if (found == functions().constEnd())
         throw DatabaseError(904, QStringLiteral("%1: invalid identifier").arg(quotedName(node.names)));
     semantics::checkAnalyticCall(node);
-    if (node.hasOver && found->translate != &Translator::aggregateCall && found->translate != &Translator::rankingCall)
+    if (node.hasOver && (hasRownum(node) || std::any_of(node.windowOrder.begin(), node.windowOrder.end(), [](const OrderItem& o) { return hasRownum(*o.expr); })))
+        unsupported(QStringLiteral("ROWNUM in an analytic function"));
+    if (node.hasOver && found->translate != &Translator::aggregateCall && found->translate != &Translator::rankingCall
+        && found->translate != &Translator::analyticCall)
         unsupported(QStringLiteral("%1 as an analytic function").arg(name));
     const int argc = int(node.args.size());
     if (argc < found->minArguments)
         throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
     if (argc > found->maxArguments)
         throw DatabaseError(939, QStringLiteral("too many arguments for function"));
+    if (!found->translate)
+        return plainCall(node, scope, *found);
     return (this->*found->translate)(node, scope);
 }
 
@@ -1546,11 +1693,53 @@ QStringList Translator::argumentsAsText(const Node& node, const Scope& scope)
     return args;
 }
 
-/// name(arguments) for an ora_ function of the same name, dates passed as their text.
-Translator::Expr Translator::plainCall(const Node& node, const Scope& scope, SqlType type)
+/// name(arguments) for the ora_ function of the same name, each argument converted as the table
+/// row says (see FunctionInfo::arguments).
+Translator::Expr Translator::plainCall(const Node& node, const Scope& scope, const FunctionInfo& info)
 {
-    const QStringList args = argumentsAsText(node, scope);
-    return {QStringLiteral("ora_%1(%2)").arg(node.names[0].toLower(), args.join(QStringLiteral(", "))), type};
+    const qsizetype kinds = qstrlen(info.arguments);
+    QStringList args;
+    for (size_t i = 0; i < node.args.size(); ++i) {
+        const Expr e = expr(*node.args[i], scope);
+        switch (info.arguments[std::min<qsizetype>(qsizetype(i), kinds - 1)]) {
+        case 'T':
+            args << toText(e).sql;
+            break;
+        case 'N':
+            args << toNumber(e).sql;
+            break;
+        case 'D':
+            args << toDate(e).sql;
+            break;
+        default:
+            args << (e.type.kind == Kind::Date ? toText(e).sql : e.sql);
+            break;
+        }
+    }
+    return {QStringLiteral("ora_%1(%2)").arg(node.names[0].toLower(), args.join(QStringLiteral(", "))), info.result};
+}
+
+/// The analytic functions SQLite has under the same names: a value of another row of the window
+/// (LAG, LEAD, FIRST_VALUE, LAST_VALUE) in the type of that value, or the row's bucket (NTILE).
+Translator::Expr Translator::analyticCall(const Node& node, const Scope& scope)
+{
+    if (!node.hasOver)
+        throw DatabaseError(30484, QStringLiteral("missing window specification for this function"));
+    const QString name = node.names[0];
+    QStringList args;
+    SqlType type = SqlType::number();
+    for (size_t i = 0; i < node.args.size(); ++i) {
+        Expr e = expr(*node.args[i], scope);
+        if (i == 0 && name != u"NTILE")
+            type = e.type.kind == Kind::Number ? SqlType::number() : e.type;
+        else if (i == 1 || name == u"NTILE")
+            e = toNumber(e);
+        else if (type.kind != Kind::Unknown)  // LAG and LEAD's default, in the value's type
+            e = convertTo(e, type.kind);
+        args << e.sql;
+    }
+    return {name.toLower() + u'(' + args.join(QStringLiteral(", ")) + u')' + windowClause(node, scope, partitionList(node, scope), false),
+            type};
 }
 
 Translator::Expr Translator::aggregateCall(const Node& node, const Scope& scope)
@@ -1567,6 +1756,8 @@ Translator::Expr Translator::aggregateCall(const Node& node, const Scope& scope)
             throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
         if (!node.hasOver)
             semantics::requireNoWindow(node.args[0].get());
+        if (hasRownum(*node.args[0]))
+            unsupported(QStringLiteral("ROWNUM in an aggregate"));
         Expr e = expr(*node.args[0], scope);
         if (name == u"SUM" || name == u"AVG")
             e = toNumber(e);
@@ -1679,9 +1870,6 @@ Translator::Expr Translator::substrCall(const Node& node, const Scope& scope)
     return {sql + u')', SqlType::text(s.type.size)};
 }
 
-Translator::Expr Translator::lengthCall(const Node& node, const Scope& scope) { return plainCall(node, scope, SqlType::number()); }
-Translator::Expr Translator::instrCall(const Node& node, const Scope& scope) { return plainCall(node, scope, SqlType::number()); }
-Translator::Expr Translator::padCall(const Node& node, const Scope& scope) { return plainCall(node, scope, SqlType::text(4000)); }
 
 Translator::Expr Translator::roundCall(const Node& node, const Scope& scope)
 {
@@ -1695,13 +1883,6 @@ Translator::Expr Translator::roundCall(const Node& node, const Scope& scope)
     return {QStringLiteral("ora_%1(%2%3)").arg(name, toNumber(e).sql, digits), SqlType::number()};
 }
 
-Translator::Expr Translator::numberCall(const Node& node, const Scope& scope)
-{
-    QStringList args;
-    for (const auto& a : node.args)
-        args << toNumber(expr(*a, scope)).sql;
-    return {QStringLiteral("ora_%1(%2)").arg(node.names[0].toLower(), args.join(QStringLiteral(", "))), SqlType::number()};
-}
 
 // ---------------------------------------------------------------------------------------------
 // Blocks and DML
@@ -1739,6 +1920,8 @@ void Translator::translateDml(const Statement& st, Translation& out)
         semantics::requireNoWindow(n);
     };
     plainValue(st.where.get());
+    if (st.where && hasRownum(*st.where))
+        unsupported(QStringLiteral("ROWNUM in a change of rows"));
     for (const Assignment& a : st.assignments)
         plainValue(a.value.get());
     for (const NodePtr& v : st.values)

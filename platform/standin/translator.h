@@ -39,6 +39,7 @@ namespace phmap::standin {
 
 class Translator {
 public:
+    struct FunctionInfo;
     Translator(const Catalog& catalog, const QString& user);
     /// `bindKinds` are the types of the values bound by name (upper case), as the data layer
     /// binds them; a bind not listed is typed by what it holds when it is fetched.
@@ -89,10 +90,13 @@ private:
         QStringList withNames;  ///< per FROM item: the WITH name its subquery moves to, once a copy reads it
     };
 
+    void resetStatementState();
     QueryText translateQuery(const Query& query, const Scope* parent);
     QueryText subquery(const Query& query, const Scope* parent);
     QString withHoisted(const QString& sql);
     QueryText translateBlock(const Query& query, const Scope* parent, bool compound);
+    QueryText rownumLimited(const Query& query, const Scope* parent, bool compound);
+    QString rowLimit(const Query& query, const Scope* parent);
     FromWhere fromAndWhere(const Query& query, const Scope& scope);
     std::optional<Expr> windowAsJoin(const Node& node, const Scope& scope, const QString& function,
                                      const QStringList& partition, SqlType type);
@@ -102,11 +106,11 @@ private:
 
     Expr expr(const Node& node, const Scope& scope);
     Expr column(const Node& node, const Scope& scope);
-    struct FunctionInfo;
     static const QHash<QString, FunctionInfo>& functions();
     Expr call(const Node& node, const Scope& scope);
     QStringList argumentsAsText(const Node& node, const Scope& scope);
-    Expr plainCall(const Node& node, const Scope& scope, SqlType type);
+    Expr plainCall(const Node& node, const Scope& scope, const FunctionInfo& info);
+    Expr analyticCall(const Node& node, const Scope& scope);
     Expr aggregateCall(const Node& node, const Scope& scope);
     Expr rankingCall(const Node& node, const Scope& scope);
     Expr nvl2Call(const Node& node, const Scope& scope);
@@ -117,11 +121,7 @@ private:
     Expr toNumberCall(const Node& node, const Scope& scope);
     Expr toDateCall(const Node& node, const Scope& scope);
     Expr substrCall(const Node& node, const Scope& scope);
-    Expr lengthCall(const Node& node, const Scope& scope);
-    Expr instrCall(const Node& node, const Scope& scope);
-    Expr padCall(const Node& node, const Scope& scope);
     Expr roundCall(const Node& node, const Scope& scope);
-    Expr numberCall(const Node& node, const Scope& scope);
     Expr routine(const Node& node, const Scope& scope, const QString& qualifiedName);
     Expr compare(const Expr& a, const QString& op, const Expr& b);
     Expr literalExpr(const Node& node, const Scope& scope);
