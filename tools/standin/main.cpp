@@ -101,17 +101,19 @@ QDate exactDate(const QString& text)
     return shape.match(text).hasMatch() ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
 }
 
-// The name rule of unquoted Oracle identifiers, which is how the module's users are named.
+// The name rule of unquoted Oracle identifiers, which is how the module's users are named: a
+// letter of the database character set (national letters too, as in JOÃO), then letters, digits,
+// _, $ or #, at most 30 bytes in that character set (UTF-8).
 bool isUnquotedName(const QString& name)
 {
-    static const QRegularExpression rule(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,29}$"));
-    return rule.match(name).hasMatch();
+    static const QRegularExpression rule(QStringLiteral("^\\p{L}[\\p{L}0-9_$#]*$"));
+    return rule.match(name).hasMatch() && name.toUtf8().size() <= 30;
 }
 
 QString userName(const QString& name)
 {
     if (!isUnquotedName(name))
-        usage(QStringLiteral("%1 is not a user name: a letter, then letters, digits, _, $ or #, at most 30").arg(name));
+        usage(QStringLiteral("%1 is not a user name: a letter, then letters, digits, _, $ or #, at most 30 bytes").arg(name));
     return name;
 }
 

@@ -113,6 +113,31 @@ TEST_F(StandinToolTest, addedUserSeesOnlyItsCompanies)
     EXPECT_EQ(r.out, QStringLiteral("UM\tDOIS\n0\t1\n")) << r.err.toStdString();
 }
 
+// Unquoted names take the letters of the database character set, as the server does; the limit
+// of 30 is counted in its bytes.
+TEST_F(StandinToolTest, userNamesFollowTheServersRuleForUnquotedNames)
+{
+    struct NameCase {
+        const char* name;
+        int exitCode;
+    };
+    const NameCase cases[] = {
+        {"jo\xC3\xA3o", 0},
+        {"CONCEI\xC3\x87\xC3\x83O_2$#", 0},
+        {"A23456789012345678901234567890", 0},
+        {"A234567890123456789012345678901", 2},
+        {"\xC3\x83" "23456789012345678901234567890", 2},
+        {"1ABC", 2},
+        {"_ABC", 2},
+        {"COM ESPACO", 2},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(tool({QStringLiteral("user"), m_file, QString::fromUtf8(c.name), QStringLiteral("Senha9")}).exitCode, c.exitCode) << c.name;
+    const Outcome r = tool({QStringLiteral("sql"), m_file, QStringLiteral("--user"), QString::fromUtf8("JO\xC3\x83O"), QStringLiteral("--password"),
+                            QStringLiteral("Senha9"), QStringLiteral("SELECT USER FROM DUAL")});
+    EXPECT_EQ(r.out, QString::fromUtf8("USER\nJO\xC3\x83O\n")) << r.err.toStdString();
+}
+
 } // namespace
 
 namespace {
