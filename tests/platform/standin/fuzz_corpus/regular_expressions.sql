@@ -1,0 +1,1 @@
+SELECT REGEXP_SUBSTR('1234567890', '(123)(4(56)(78))', 1, 1, 'i', 4), REGEXP_REPLACE('a.b.c', '\.', '-', 1, 2), REGEXP_INSTR('a b c', '[^ ]+', 1, 2, 1), REGEXP_COUNT('aaa', 'a') FROM DUAL WHERE REGEXP_LIKE('Steven', '^Ste(v|ph)en$', 'i')

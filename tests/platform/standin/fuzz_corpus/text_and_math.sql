@@ -1,0 +1,1 @@
+SELECT INITCAP('a b'), TRANSLATE('abc', 'ab', 'x'), CONCAT(1, NULL), ASCII('Ã'), CHR(50051), POWER(2, -3), SQRT(2), EXP(1), LN(2), LOG(10, 1000) FROM DUAL
