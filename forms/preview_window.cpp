@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -627,6 +628,17 @@ void TCF_Preview7::B_SalvaPDFClick(QObject*)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
+    // The first page shows before the rest are laid out: the file gets every page, with its
+    // page count, only once the run is over.
+    if (report->isProducing()) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        struct Restore {
+            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+        } restore;
+        report->finishProduction();
+    }
+    if (!report->hasDocument())
+        return; // the run failed, and said so
     report::ReportOutput::writePdf(report->document(), path, report->pageSetup().documentName);
     settings->setValue(PdfFolderKey, QFileInfo(path).absolutePath());
 }

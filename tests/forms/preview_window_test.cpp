@@ -12,6 +12,7 @@
 #include "platform/report/report_font.h"
 #include "platform/report/viewer.h"
 #include "test_helpers.h"
+#include "tests/support/pdf_text.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -641,6 +642,33 @@ TEST_F(PreviewWindow, salvaPdfWritesThePagesToTheChosenFileInTheFolderUsedLast)
     key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(answer.offered, folder.filePath(QStringLiteral("Checagem- 15-12.pdf")));
     EXPECT_TRUE(QFileInfo::exists(answer.fileName));
+}
+
+// Salva PDF asked for while the later pages are still being laid out (the first page shows
+// before the rest): the file holds every page, each footer with the page count.
+TEST_F(PreviewWindow, salvaPdfAskedForAtOnceWritesTheWholeReport)
+{
+    constexpr int Pages = 3000;
+    PagesReport pages(Pages);
+    // Each page costs a little, as the band events' statements do in the real report.
+    pages.report.detail().setBeforePrint([] { QThread::usleep(300); });
+    QTemporaryDir folder;
+    SaveDialogAnswer answer{{}, folder.filePath(QStringLiteral("long.pdf"))};
+    std::unique_ptr<test::UiScript> saving;
+    test::whenShown(&preview, [&] {
+        ASSERT_TRUE(pages.report.isProducing());
+        saving = answerSaveDialog(answer);
+        QTest::keyClick(&preview, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&preview, Qt::Key_Escape);
+    });
+    preview.Execute(&pages.report);
+    preview.ppViewer1->setReport(nullptr);
+
+    const QStringList written = test::pdfPages(answer.fileName);
+    ASSERT_EQ(written.size(), Pages);
+    EXPECT_TRUE(written.first().contains(QStringLiteral("Página 1 de %1").arg(Pages))) << written.first().toStdString();
+    EXPECT_TRUE(written.last().contains(QStringLiteral("Página de teste %1").arg(Pages))) << written.last().toStdString();
+    EXPECT_TRUE(written.last().contains(QStringLiteral("Página %1 de %1").arg(Pages))) << written.last().toStdString();
 }
 
 TEST_F(PreviewWindow, salvaPdfSaysWhyItCouldNotWriteAndLeavesNoFile)
