@@ -597,6 +597,21 @@ TEST_F(PreviewWindow, findBarJumpsToEachMatchAndMarksThem)
     EXPECT_TRUE(preview.NumEdit1->hasFocus());
 }
 
+// The first match is found whatever the letter case typed; each spelling gives the same four.
+TEST_F(PreviewWindow, findBarIgnoresLetterCaseFromTheFirstMatch)
+{
+    open(12);
+    for (const char* typed : {"TESTE 1", "Teste 1", "teste 1", "  tEsTe 1 "}) {
+        key(Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(preview.FindText->hasFocus());
+        QTest::keyClicks(preview.FindText, QString::fromLatin1(typed)); // over the selected text
+        EXPECT_EQ(preview.FindStatus->text(), QStringLiteral("1 de 4")) << typed;
+        EXPECT_EQ(page(), 1) << typed;
+        EXPECT_EQ(preview.ppViewer1->marks().size(), 4) << typed;
+        key(Qt::Key_Escape);
+    }
+}
+
 // Drives the file dialog of "Salva PDF": reads what it offers and answers with `fileName`.
 struct SaveDialogAnswer {
     QString offered;

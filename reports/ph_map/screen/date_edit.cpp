@@ -2,15 +2,16 @@
 
 #include "forms/beep.h"
 #include "platform/base/format_settings.h"
+#include "reports/ph_map/screen/date_calendar.h"
 
-#include <QBoxLayout>
-#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QMouseEvent>
+#include <QStyleOptionComboBox>
 #include <QTimer>
+#include <utility>
 
 namespace phmap {
 namespace {
@@ -22,6 +23,12 @@ bool isWindowSwitch(Qt::FocusReason reason)
     // Another window, a menu or the calendar took the activation: the field keeps its focus and
     // its text, and nothing is checked yet.
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+// What people type between day, month and year, whatever the locale's own separator.
+bool isTypedSeparator(QChar c)
+{
+    return c == u'/' || c == u'-' || c == u'.' || c == FormatSettings::dateSeparator();
 }
 
 } // namespace
@@ -36,20 +43,10 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent)
     // nothing on the screen.
     setSpecialValueText(QStringLiteral(" "));
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    calendarWidget()->installEventFilter(this);
+    m_calendar = new DateCalendar(this);
+    setCalendarWidget(m_calendar);
+    m_calendar->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { followSections(hasValidText()); });
-
-    m_today = new QPushButton(QStringLiteral("Hoje"), calendarWidget());
-    m_today->setObjectName(QStringLiteral("todayButton"));
-    m_today->setAutoDefault(false);
-    if (auto* layout = qobject_cast<QBoxLayout*>(calendarWidget()->layout()))
-        layout->addWidget(m_today, 0, Qt::AlignHCenter);
-    connect(m_today, &QPushButton::clicked, this, [this] {
-        const QDate today = QDate::currentDate();
-        calendarWidget()->setSelectedDate(today);
-        // As a click on the day: the drop-down takes the date and closes.
-        emit calendarWidget()->clicked(today);
-    });
 
     setDate(QDate::currentDate());
 }
@@ -69,6 +66,29 @@ bool DateEdit::isSeparatorAt(const QString& text, int pos) const
 {
     const QString mask = blankText();
     return pos >= 0 && pos < mask.size() && pos < text.size() && mask.at(pos) != Blank;
+}
+
+DateEdit::Section DateEdit::sectionAt(int pos) const
+{
+    // The sections are the runs of blanks of the mask: day, month, year.
+    const QString mask = blankText();
+    Section section;
+    int index = 0;
+    for (int i = 0; i < mask.size();) {
+        if (mask.at(i) != Blank) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < mask.size() && mask.at(end) == Blank)
+            ++end;
+        section = {index, i, end - i};
+        if (pos <= end)
+            return section;
+        ++index;
+        i = end;
+    }
+    return section; // past the end: the year
 }
 
 bool DateEdit::isEmpty() const
@@ -117,8 +137,8 @@ QString DateEdit::invalidTextMessage() const
 {
     if (hasValidText())
         return {};
-    return QStringLiteral("\"%1\" não é uma data válida. Informe dia, mês e ano (dd/mm/aaaa) "
-                          "ou deixe o campo vazio.").arg(lineEdit()->text());
+    return tr("\"%1\" não é uma data válida. Informe dia, mês e ano (dd/mm/aaaa) "
+              "ou deixe o campo vazio.").arg(lineEdit()->text());
 }
 
 QValidator::State DateEdit::validate(QString& input, int& pos) const
@@ -185,9 +205,31 @@ void DateEdit::typeDigit(QChar digit)
         return;
     }
     text[caret++] = digit;
+    const int filled = caret;
     while (caret < text.size() && isSeparatorAt(text, caret))
         ++caret;
     setTypedText(text, caret);
+    m_sectionJustFilled = caret != filled;
+}
+
+void DateEdit::typeSeparator()
+{
+    QLineEdit* edit = lineEdit();
+    if (isEmpty() && edit->text() == specialValueText())
+        return;
+    QString text = edit->text();
+    const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const Section section = sectionAt(caret);
+    const Section last = sectionAt(int(text.size()));
+    if (section.index == last.index)
+        return; // nothing follows the year
+    // The digits typed before the caret are the section's value, right-aligned: "5" is day 05.
+    QString typed = text.mid(section.start, caret - section.start);
+    typed.remove(Blank);
+    const int next = section.start + section.length + 1;
+    if (!typed.isEmpty())
+        text.replace(section.start, section.length, typed.rightJustified(section.length, u'0'));
+    setTypedText(text, next);
 }
 
 void DateEdit::erase(bool backwards)
@@ -239,11 +281,23 @@ void DateEdit::followSections(bool follow)
 
 void DateEdit::keyPressEvent(QKeyEvent* event)
 {
+    const bool sectionJustFilled = std::exchange(m_sectionJustFilled, false);
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Down && mods == Qt::AltModifier) || (event->key() == Qt::Key_F4 && mods == Qt::NoModifier)) {
+        openCalendar();
+        event->accept();
+        return;
+    }
     if (mods == Qt::NoModifier || mods == Qt::ShiftModifier) {
         const QString typed = event->text();
         if (typed.size() == 1 && typed.front().isDigit() && typed.front().unicode() < 128) {
             typeDigit(typed.front());
+            event->accept();
+            return;
+        }
+        if (typed.size() == 1 && isTypedSeparator(typed.front())) {
+            if (!sectionJustFilled)
+                typeSeparator();
             event->accept();
             return;
         }
@@ -272,13 +326,48 @@ void DateEdit::focusOutEvent(QFocusEvent* event)
 
 void DateEdit::focusInEvent(QFocusEvent* event)
 {
-    if (hasValidText()) {
-        QDateEdit::focusInEvent(event);
+    m_sectionJustFilled = false;
+    if (!hasValidText()) {
+        // Back in a field whose text was refused: QDateEdit would write its last date over the
+        // text, and the user goes on correcting it where the caret was.
+        QCoreApplication::sendEvent(lineEdit(), event);
+        QWidget::focusInEvent(event);
         return;
     }
-    // Back in a field whose text was refused: QDateEdit would write its last date over the text.
-    QCoreApplication::sendEvent(lineEdit(), event);
-    QWidget::focusInEvent(event);
+    QDateEdit::focusInEvent(event);
+    // QDateEdit selects the year when entered with Shift+Tab, so that digits typed then went into
+    // the year. Entered by any key, the whole date is selected and the caret is on the day: a
+    // date typed replaces it from its first digit.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::MouseFocusReason && !isWindowSwitch(reason)) {
+        const int length = int(lineEdit()->text().size());
+        lineEdit()->setSelection(length, -length);
+    }
+}
+
+void DateEdit::stepBy(int steps)
+{
+    if (isEmpty() || !hasValidText()) {
+        Beep::sound();
+        return;
+    }
+    QLineEdit* edit = lineEdit();
+    const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    setCurrentSectionIndex(sectionAt(caret).index);
+    QDateEdit::stepBy(steps);
+}
+
+void DateEdit::openCalendar()
+{
+    // QDateEdit opens its calendar from a press on its arrow and offers no call for it.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QDateEdit::mousePressEvent(&press);
 }
 
 void DateEdit::showRefusal()
@@ -308,9 +397,9 @@ bool DateEdit::focusNextPrevChild(bool next)
 bool DateEdit::eventFilter(QObject* watched, QEvent* event)
 {
     // The calendar opens on the field's date; for an empty field that would be the marker.
-    if (watched == calendarWidget() && event->type() == QEvent::Show && isEmpty()) {
-        const QSignalBlocker block(calendarWidget());
-        calendarWidget()->setSelectedDate(QDate::currentDate());
+    if (watched == m_calendar && event->type() == QEvent::Show && isEmpty()) {
+        const QSignalBlocker block(m_calendar);
+        m_calendar->setSelectedDate(QDate::currentDate());
     }
     return QDateEdit::eventFilter(watched, event);
 }
