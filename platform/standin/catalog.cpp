@@ -1,6 +1,7 @@
 #include "platform/standin/catalog.h"
 
 #include "platform/base/error.h"
+#include "platform/standin/sqlite_file.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -66,21 +67,32 @@ void Catalog::load(sqlite3* db)
     sqlite3_stmt* tables = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND instr(name, '.') > 0", -1,
                            &tables, nullptr) != SQLITE_OK)
-        throw DatabaseError(600, QStringLiteral("internal error: catalog: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        throw SqliteFile::fixedStatementError(db, sqlite3_errcode(db));
+    // A catalog cut short by a damaged page would make the missing tables "not exist" for the
+    // whole session: every read must run to its end.
+    const auto finish = [db](sqlite3_stmt* st, int rc) {
+        if (rc != SQLITE_DONE) {
+            const DatabaseError failure = SqliteFile::fixedStatementError(db, rc);
+            sqlite3_finalize(st);
+            throw failure;
+        }
+        sqlite3_finalize(st);
+    };
     QStringList names;
-    while (sqlite3_step(tables) == SQLITE_ROW)
+    int rc;
+    while ((rc = sqlite3_step(tables)) == SQLITE_ROW)
         names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0)));
-    sqlite3_finalize(tables);
+    finish(tables, rc);
     for (const QString& name : names) {
         CatalogTable table;
         table.name = name;
         sqlite3_stmt* info = nullptr;
-        const QByteArray sql = "PRAGMA table_info(\"" + name.toUtf8() + "\")";
+        const QByteArray sql = "PRAGMA table_info(\"" + name.toUtf8().replace('"', "\"\"") + "\")";
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &info, nullptr) != SQLITE_OK)
-            continue;
+            throw SqliteFile::fixedStatementError(db, sqlite3_errcode(db));
         QMap<int, QString> key;  // by position in the key
         bool keyNotNull = true;
-        while (sqlite3_step(info) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
             CatalogColumn column;
             column.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
             column.type = SqlType::fromDeclaration(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))));
@@ -90,7 +102,7 @@ void Catalog::load(sqlite3* db)
                 keyNotNull = keyNotNull && sqlite3_column_int(info, 3) != 0;
             }
         }
-        sqlite3_finalize(info);
+        finish(info, rc);
         if (keyNotNull)
             table.primaryKey = key.values();
         m_tables.insert(name, table);

@@ -133,7 +133,23 @@ void Database::create(const QString& path, const QString& rolePassword)
     if (rolePassword.isEmpty())
         throw Error(QStringLiteral("the role ZUNTA_USER needs a password"));
     {
-        auto file = SqliteFile::open(path, SqliteFile::Mode::CreateNew);
+        // The file holds password hashes, so it is made for its owner alone whatever the umask:
+        // created empty with those permissions (SQLite takes an empty file for a new database, and
+        // gives its journal the database's permissions), never an existing one taken over.
+        QFile created(path);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            if (created.exists())
+                throw Error(QStringLiteral("database file %1 already exists; it is not overwritten").arg(path));
+            throw Error(QStringLiteral("cannot create database file %1: %2").arg(path, created.errorString()));
+        }
+        created.close();
+        std::unique_ptr<SqliteFile> file;
+        try {
+            file = SqliteFile::open(path, SqliteFile::Mode::Existing);
+        } catch (...) {
+            QFile::remove(path);
+            throw;
+        }
         try {
             file->exec(QStringLiteral("BEGIN"));
             for (const char* s : kInternal)
@@ -167,7 +183,13 @@ void Database::addUser(const QString& path, const QString& name, const QString& 
         if (!st)
             throw Error(QStringLiteral("%1 is not a database of the embedded server").arg(path));
         bindText(st, 1, user);
-        exists = sqlite3_step(st) == SQLITE_ROW;
+        const int rc = sqlite3_step(st);
+        exists = rc == SQLITE_ROW;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const DatabaseError failure = SqliteFile::fixedStatementError(file->handle(), rc);
+            sqlite3_finalize(st);
+            throw failure;
+        }
         sqlite3_finalize(st);
         if (exists)
             throw DatabaseError(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));

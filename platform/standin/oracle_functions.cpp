@@ -4,6 +4,7 @@
 #include "platform/standin/decimal_arithmetic.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/session_state.h"
+#include "platform/standin/sqlite_file.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -1367,15 +1368,35 @@ void fnGetEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
     resultNumber(ctx, state->company);
 }
 
+/// Raises the server's error for a routine's own look-up that failed with `rc`: the statement
+/// running the routine then fails with it, as a failing statement of its own would.
+void raiseFileError(sqlite3_context* ctx, int rc)
+{
+    const DatabaseError error = SqliteFile::fixedStatementError(stateOf(ctx)->db, rc);
+    raise(ctx, error.code(), error.serverText());
+}
+
 bool prepare(sqlite3_context* ctx, sqlite3_stmt*& stmt, const char* sql)
 {
     if (stmt)
         return true;
-    if (sqlite3_prepare_v3(stateOf(ctx)->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-        raise(ctx, 600, QStringLiteral("internal error: %1").arg(QString::fromUtf8(sqlite3_errmsg(stateOf(ctx)->db))));
+    if (const int rc = sqlite3_prepare_v3(stateOf(ctx)->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr); rc != SQLITE_OK) {
+        raiseFileError(ctx, rc);
         return false;
     }
     return true;
+}
+
+/// Steps a routine's look-up to its row. Only a search that ran to its end answers "no row": any
+/// other result (a damaged page, a failed read, memory) is raised, and nullopt returned.
+std::optional<bool> stepToRow(sqlite3_context* ctx, sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return rc == SQLITE_ROW;
+    raiseFileError(ctx, rc);
+    sqlite3_reset(st);
+    return std::nullopt;
 }
 
 void fnPermissao(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -1390,9 +1411,11 @@ void fnPermissao(sqlite3_context* ctx, int, sqlite3_value** v)
     const QByteArray user = state->user.toUtf8();
     sqlite3_bind_text(st, 1, user.constData(), int(user.size()), SQLITE_TRANSIENT);
     sqlite3_bind_double(st, 2, sqlite3_value_double(v[0]));
-    const bool granted = sqlite3_step(st) == SQLITE_ROW;
+    const std::optional<bool> granted = stepToRow(ctx, st);
+    if (!granted)
+        return;
     sqlite3_reset(st);
-    sqlite3_result_int(ctx, granted ? 1 : 0);
+    sqlite3_result_int(ctx, *granted ? 1 : 0);
 }
 
 /// Judges the item's pH against the destination's accepted range: the matured range when the
@@ -1412,7 +1435,10 @@ std::optional<QString> judgeItem(sqlite3_context* ctx, SessionState* state, doub
         return std::nullopt;
     sqlite3_stmt* item = state->itemJudgement;
     sqlite3_bind_double(item, 1, itemId);
-    if (sqlite3_step(item) != SQLITE_ROW) {
+    const std::optional<bool> itemFound = stepToRow(ctx, item);
+    if (!itemFound)
+        return std::nullopt;
+    if (!*itemFound) {
         sqlite3_reset(item);
         return QString();
     }
@@ -1433,7 +1459,10 @@ std::optional<QString> judgeItem(sqlite3_context* ctx, SessionState* state, doub
         SessionState::DestinationRange read;
         sqlite3_stmt* range = state->destinationRange;
         sqlite3_bind_double(range, 1, destination);
-        if (sqlite3_step(range) == SQLITE_ROW) {
+        const std::optional<bool> rangeFound = stepToRow(ctx, range);
+        if (!rangeFound)
+            return std::nullopt;
+        if (*rangeFound) {
             read.found = true;
             for (int c = 0; c < 4; ++c) {
                 read.hasLimit[c] = sqlite3_column_type(range, c) != SQLITE_NULL;

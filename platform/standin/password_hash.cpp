@@ -3,6 +3,8 @@
 #include "platform/base/error.h"
 
 #include <QPasswordDigestor>
+#include <QRegularExpression>
+#include <cstdlib>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -77,7 +79,24 @@ bool PasswordHash::verify(const QString& password, const StoredHash& stored)
         return verifyPbkdf2(password, stored);
     const QByteArray utf8 = password.toUtf8();
     // crypto_pwhash_str_verify compares in constant time.
-    return crypto_pwhash_str_verify(stored.hash.constData(), utf8.constData(), std::size_t(utf8.size())) == 0;
+    if (crypto_pwhash_str_verify(stored.hash.constData(), utf8.constData(), std::size_t(utf8.size())) == 0)
+        return true;
+    // It answers the same (-1, EINVAL) for a wrong password and for the memory it could not get to
+    // compute the hash, and the second must never read as a wrong password. So the memory the
+    // hash asks for (its m= in KiB) is asked for once more: when that fails too, the process is
+    // out of memory.
+    static const QRegularExpression memoryCost(QStringLiteral(R"(\$m=(\d+),)"));
+    const auto cost = memoryCost.match(QString::fromLatin1(stored.hash));
+    const std::size_t bytes = cost.hasMatch() ? std::size_t(cost.captured(1).toULongLong()) * 1024 : 0;
+    if (bytes > 0) {
+        // Volatile: a compiler may otherwise drop an allocation nothing uses, and assume it succeeded.
+        void* volatile memory = std::malloc(bytes);
+        if (!memory)
+            throw DatabaseError(4030, QStringLiteral("out of process memory when trying to allocate %1 bytes to verify a password")
+                                          .arg(bytes));
+        std::free(memory);
+    }
+    return false;
 }
 
 bool PasswordHash::needsRehash(const StoredHash& stored)

@@ -81,17 +81,16 @@ void ServerSession::fail(int rc)
         throw DatabaseError(54, QStringLiteral("resource busy"));
     // The file itself failing is not an internal error of the server: the user must learn which
     // file and what happened to it. Every table a statement names was checked against the catalog
-    // read at logon, so SQLite missing one means the file changed under the session.
-    const int primary = sqlite3_errcode(m_state.db) & 0xff;
-    const QString file = QString::fromUtf8(sqlite3_db_filename(m_state.db, "main"));
+    // read at logon, and the server's own tables are there in every file it made, so SQLite missing
+    // one means the file changed under the session.
+    if (std::optional<DatabaseError> error = SqliteFile::fileError(m_state.db, rc))
+        throw *error;
     static const QLatin1String missingTable("no such table: ");
-    const bool catalogTableMissing = message.startsWith(missingTable) && m_catalog.find(message.mid(missingTable.size()).trimmed());
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || catalogTableMissing)
-        throw DatabaseError(1578, QStringLiteral("database file %1 is damaged: %2").arg(file, message));
-    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL)
-        throw DatabaseError(1115, QStringLiteral("IO error on database file %1: %2").arg(file, message));
-    if ((rc & 0xff) == SQLITE_NOMEM || extended == SQLITE_NOMEM)
-        throw DatabaseError(4030, QStringLiteral("out of process memory"));
+    if (message.startsWith(missingTable)) {
+        const QString table = message.mid(missingTable.size()).trimmed();
+        if (m_catalog.find(table) || table.startsWith(QLatin1String("STANDIN$")))
+            throw SqliteFile::fixedStatementError(m_state.db, rc);
+    }
     // SQLite's own limits, met by statements the server takes, fail as the server fails for the
     // same condition.
     struct Limit {
@@ -121,7 +120,8 @@ void ServerSession::applySettings()
                               &m_settings, nullptr) != SQLITE_OK)
         fail(SQLITE_ERROR);
     QString pin, offset, countdown, code;
-    while (sqlite3_step(m_settings) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(m_settings)) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_settings, 0)));
         const QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_settings, 1)));
         if (name == u"CLOCK_PIN")
@@ -134,6 +134,10 @@ void ServerSession::applySettings()
             code = value;
     }
     sqlite3_reset(m_settings);
+    // A settings table that cannot be read would run the statement on the real clock, or without
+    // the fault a test planted: the file's failure is the answer.
+    if (rc != SQLITE_DONE)
+        fail(rc);
 
     QDateTime now = QDateTime::currentDateTime();
     if (!pin.isEmpty())
@@ -349,8 +353,12 @@ void ServerSession::setRole(const Translation& t)
     const QByteArray role = t.role.toUtf8(), user = m_state.user.toUtf8();
     sqlite3_bind_text(st, 1, role.constData(), int(role.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, user.constData(), int(user.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st) != SQLITE_ROW) {
+    // Only a search that ran to its end without the grant means "not granted": a damaged role
+    // table must not read as a missing grant.
+    if (const int rc = sqlite3_step(st); rc != SQLITE_ROW) {
         sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw SqliteFile::fixedStatementError(m_state.db, rc);
         throw DatabaseError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(t.role));
     }
     const StoredHash stored = PasswordHash::fromRow(st, 0);

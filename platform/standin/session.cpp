@@ -17,9 +17,9 @@ std::unique_ptr<Session> Session::open(const QString& path, const QString& user,
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(file->handle(), "SELECT SALT, HASH, ITERATIONS FROM \"STANDIN$USER\" WHERE NAME = ?1", -1, &st,
                            nullptr) != SQLITE_OK) {
+        if (std::optional<DatabaseError> error = SqliteFile::fileError(file->handle(), sqlite3_errcode(file->handle())))
+            throw *error;
         const QString reason = QString::fromUtf8(sqlite3_errmsg(file->handle()));
-        if ((sqlite3_errcode(file->handle()) & 0xff) == SQLITE_CORRUPT)
-            throw Error(QStringLiteral("database file %1 is damaged: %2").arg(path, reason));
         throw Error(QStringLiteral("%1 is not a database of the embedded server (%2)").arg(path, reason));
     }
     if (password.isEmpty()) {
@@ -32,15 +32,24 @@ std::unique_ptr<Session> Session::open(const QString& path, const QString& user,
     sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     bool ok = false;
     bool rehash = false;
-    if (sqlite3_step(st) == SQLITE_ROW) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
         const StoredHash stored = PasswordHash::fromRow(st, 0);
+        sqlite3_finalize(st);
         ok = PasswordHash::verify(password, stored);
         rehash = ok && PasswordHash::needsRehash(stored);
     } else {
+        // Only a search that ran to its end is an unknown user: a damaged user table is the
+        // file's failure, never a wrong password.
+        if (rc != SQLITE_DONE) {
+            const DatabaseError failure = SqliteFile::fixedStatementError(file->handle(), rc);
+            sqlite3_finalize(st);
+            throw failure;
+        }
+        sqlite3_finalize(st);
         // Spend the same work on an unknown user, so the answer does not tell users apart.
         PasswordHash::spendVerificationWork(password);
     }
-    sqlite3_finalize(st);
     if (!ok)
         throw DatabaseError(1017, QStringLiteral("invalid username/password; logon denied"));
     // A hash of a database made before Argon2id is replaced now that the password is known.

@@ -95,4 +95,32 @@ void SqliteFile::exec(const QString& sql)
     }
 }
 
+std::optional<DatabaseError> SqliteFile::fileError(sqlite3* db, int rc)
+{
+    // A call may report SQLITE_ERROR while the connection's own code says what went wrong (a
+    // prepare that needed the schema, a step after a failed read).
+    const int primary = sqlite3_errcode(db) & 0xff;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString file = QString::fromUtf8(sqlite3_db_filename(db, "main"));
+    if ((rc & 0xff) == SQLITE_NOMEM || primary == SQLITE_NOMEM)
+        return DatabaseError(4030, QStringLiteral("out of process memory"));
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return DatabaseError(1578, QStringLiteral("database file %1 is damaged: %2").arg(file, message));
+    for (const int code : {rc & 0xff, primary})
+        if (code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_FULL)
+            return DatabaseError(1115, QStringLiteral("IO error on database file %1: %2").arg(file, message));
+    return std::nullopt;
+}
+
+DatabaseError SqliteFile::fixedStatementError(sqlite3* db, int rc)
+{
+    if (std::optional<DatabaseError> error = fileError(db, rc))
+        return *error;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if (message.startsWith(QLatin1String("no such table: ")))
+        return DatabaseError(1578, QStringLiteral("database file %1 is damaged: %2")
+                                       .arg(QString::fromUtf8(sqlite3_db_filename(db, "main")), message));
+    return DatabaseError(600, QStringLiteral("internal error code, arguments: [%1]").arg(message));
+}
+
 } // namespace phmap::standin

@@ -4,8 +4,11 @@
 // handle, on which the server registers its functions and runs its statements. Opening an
 // existing file never creates one: a missing file is an error. Owned by whoever opens it; the
 // owner finalizes its own prepared statements before destroying it.
+#include "platform/base/error.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -21,6 +24,15 @@ public:
     sqlite3* handle() const { return m_db; }
     /// Runs statements without results; throws phmap::Error with SQLite's message.
     void exec(const QString& sql);
+
+    /// The server's error for a SQLite call on `db` that ended with `rc` because of the file or
+    /// the process rather than the statement: ORA-01578 for a damaged file, ORA-01115 for a read
+    /// or write the system refused, ORA-04030 for memory. None for anything else.
+    static std::optional<DatabaseError> fileError(sqlite3* db, int rc);
+    /// The same for the server's own fixed statements (log-on, role, settings, catalog, the
+    /// routines), which must never take a failure for "no row": besides fileError(), a table they
+    /// read that is missing means a damaged file; anything else is an internal error.
+    static DatabaseError fixedStatementError(sqlite3* db, int rc);
 
 private:
     SqliteFile() = default;

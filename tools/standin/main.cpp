@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 using namespace phmap;
 using namespace phmap::standin;
@@ -370,6 +371,10 @@ int main(int argc, char** argv)
         if (command == u"fail")
             return runFail(args);
         usage(QStringLiteral("unknown command %1").arg(command));
+    } catch (const std::bad_alloc&) {
+        // what() is only "std::bad_alloc".
+        QTextStream(stderr) << "out of memory\n";
+        return 1;
     } catch (const std::exception& e) {
         QTextStream err(stderr);
         err << QString::fromUtf8(e.what()) << '\n';

@@ -119,6 +119,62 @@ TEST_F(SessionTest, aDatabaseDamagedWhileInUseIsNamedWithWhatIsWrong)
               QStringLiteral("ORA-01578: database file %1 is damaged: database disk image is malformed").arg(m_path).toStdString());
 }
 
+// The server's own reads (log-on, role, settings, the routines' look-ups) meet a damaged page of
+// the table they read: that is the file's failure, said as such, never "no such user", "no
+// grant" or a blank status. Each case overwrites every b-tree of one table (its rows and its
+// indexes) on a file no session has open, then logs on and runs what reads it.
+TEST_F(SessionTest, theServersOwnReadsNeverTakeADamagedTableForNoRow)
+{
+    struct Case {
+        const char* table;
+        const char* statement;  // nullptr: the log-on itself reads it
+    };
+    const QString damaged = QStringLiteral("ORA-01578: database file %1 is damaged: database disk image is malformed");
+    m_session.reset();
+    const QString pristine = m_database.filePath(QStringLiteral("pristine.db"));
+    ASSERT_TRUE(QFile::copy(m_path, pristine));
+    for (const Case& c : {Case{"STANDIN$USER", nullptr}, Case{"STANDIN$ROLE_GRANT", nullptr}, Case{"STANDIN$ROLE", nullptr},
+                          Case{"STANDIN$SETTING", "SELECT 1 FROM DUAL"},
+                          Case{"STANDIN$GRANT", "SELECT ZUNTA.PERMISSAO_EMPRESA(1) FROM DUAL"},
+                          Case{"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM", "SELECT ZUNTA_PEC.RESULTADO_CLASSIFICACAO_PH(1, 0) FROM DUAL"}}) {
+        SCOPED_TRACE(c.table);
+        QFile::remove(m_path);
+        ASSERT_TRUE(QFile::copy(pristine, m_path));
+        QList<qint64> pages;
+        qint64 pageSize = 0;
+        {
+            auto file = SqliteFile::open(m_path, SqliteFile::Mode::Existing);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(file->handle(), "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                                               "WHERE tbl_name = ?1 AND rootpage > 0", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, c.table, -1, SQLITE_STATIC);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                pages << sqlite3_column_int64(st, 0);
+                pageSize = sqlite3_column_int64(st, 1);
+            }
+            sqlite3_finalize(st);
+        }
+        ASSERT_FALSE(pages.isEmpty());
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (const qint64 page : pages) {
+            ASSERT_TRUE(file.seek((page - 1) * pageSize));
+            file.write(QByteArray(int(pageSize), '\xff'));
+        }
+        file.close();
+
+        QString message;
+        try {
+            const auto session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
+            if (c.statement)
+                session->execute(QString::fromLatin1(c.statement), {});
+        } catch (const DatabaseError& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message.toStdString(), damaged.arg(m_path).toStdString());
+    }
+}
+
 TEST_F(SessionTest, createRefusesToOverwrite)
 {
     EXPECT_THROW(Database::create(m_path, QStringLiteral("outra")), phmap::Error);

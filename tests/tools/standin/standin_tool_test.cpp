@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,9 +17,16 @@ struct Outcome {
     QString err;
 };
 
-Outcome tool(const QStringList& args)
+Outcome tool(const QStringList& args, const std::function<void()>& inChild = {}, bool realHashCost = false)
 {
     QProcess p;
+    if (inChild)
+        p.setChildProcessModifier(inChild);
+    if (realHashCost) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("PHMAP_STANDIN_HASH_COST"));
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(PHMAP_STANDIN_TOOL), args);
     p.waitForFinished(120000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -54,6 +64,59 @@ TEST_F(StandinToolTest, createRefusesToOverwriteAnExistingFile)
     EXPECT_TRUE(again.err.contains(QStringLiteral("already exists")));
     EXPECT_EQ(tool({QStringLiteral("create"), m_dir.filePath(QStringLiteral("x.db"))}).exitCode, 2) << "the role password is required";
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("x.db"))));
+}
+
+// The file holds password hashes: readable by its owner alone, whatever the umask says.
+TEST_F(StandinToolTest, createMakesAFileForItsOwnerAlone)
+{
+    const QString file = m_dir.filePath(QStringLiteral("private.db"));
+    const Outcome created = tool({QStringLiteral("create"), file, QStringLiteral("--role-password"), m_role}, [] { ::umask(0); });
+    ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// With too little memory for the password hash's work (19 MiB of Argon2id), a log-on says the
+// memory ran out, never that the password was wrong: from a limit too small to start the program
+// at all up to one that lets the statement run.
+TEST_F(StandinToolTest, lowMemoryIsNeverAWrongPassword)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#endif
+    const QString file = m_dir.filePath(QStringLiteral("real-cost.db"));
+    ASSERT_EQ(tool({QStringLiteral("create"), file, QStringLiteral("--demo"), QStringLiteral("--half-carcasses"), QStringLiteral("20"),
+                    QStringLiteral("--role-password"), m_role},
+                   {}, true)
+                  .exitCode,
+              0);
+    int outOfMemory = 0, done = 0;
+    for (rlim_t megabytes = 30; megabytes <= 200; megabytes += 5) {
+        SCOPED_TRACE(megabytes);
+        const Outcome r = tool({QStringLiteral("sql"), file, QStringLiteral("--user"), QStringLiteral("ZUNTA"), QStringLiteral("--password"),
+                                QStringLiteral("ZUNTA"), QStringLiteral("--role-password"), m_role, QStringLiteral("--"),
+                                QStringLiteral("SELECT COUNT(*) n FROM ZUNTA_MAT.CAMARA WHERE 1 = 0")},
+                               [megabytes] {
+                                   const rlimit limit{megabytes << 20, megabytes << 20};
+                                   ::setrlimit(RLIMIT_AS, &limit);
+                               });
+        EXPECT_FALSE(r.err.contains(QStringLiteral("ORA-01017")) || r.err.contains(QStringLiteral("ORA-01979"))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("bad_alloc"))) << r.err.toStdString();
+        if (r.exitCode == 0) {
+            EXPECT_EQ(r.out, QStringLiteral("N\n0\n"));
+            ++done;
+        } else if (r.err.contains(QStringLiteral("error while loading shared libraries"))) {
+            // Too little to start the program: no log-on happened.
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("ORA-04030: out of process memory")) || r.err == QStringLiteral("out of memory\n"))
+                << r.err.toStdString();
+            ++outOfMemory;
+        }
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit fell between starting the program and verifying a password";
+    EXPECT_GT(done, 0);
 }
 
 TEST_F(StandinToolTest, sqlPrintsAHeaderAndTabSeparatedRows)
