@@ -49,6 +49,10 @@ QString readFile(const QString& path, const QString& how)
     // folder is never a settings file.
     if (info.isDir())
         throw Error(QStringLiteral("Cannot read the settings file %1 (%2): it is a folder").arg(shown, how));
+    // Opening a FIFO waits for a writer, for ever if none comes: only regular files are read.
+    if (!info.isFile())
+        throw Error(QStringLiteral("Cannot read the settings file %1 (%2): it is not a regular file (a FIFO, a device or a socket)")
+                        .arg(shown, how));
     {
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly))

@@ -1,6 +1,9 @@
 #include "platform/data/statement_trace.h"
 
+#include "platform/base/file_output.h"
+
 #include <QDate>
+#include <QDir>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -9,6 +12,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace phmap::data {
@@ -131,20 +135,30 @@ void StatementTrace::appendToFile(const QString& path, const QByteArray& line)
     static QString failedPath;
     if (path == failedPath)
         return;
-    QFile file(path);
     QString reason;
-    // Unbuffered, so that nothing is left to be written after a failure is handled.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        reason = file.errorString();
-    } else {
-        const qint64 before = file.size();
+    // The trace is one of the run's outputs: never one of the files the run reads (the database,
+    // the settings), never through someone else's link, and never a FIFO or a device, which
+    // could stop the process until a reader comes. Opened unbuffered, so that nothing is left to
+    // be written after a failure is handled.
+    std::unique_ptr<QFile> file;
+    try {
+        file = FileOutput::openForAppend(path);
+    } catch (const OutputError& e) {
+        // The message names the file; the trace's own line says the rest.
+        const QString message = e.message();
+        const QString shown = QDir::toNativeSeparators(path) + QLatin1String(": ");
+        const qsizetype at = message.indexOf(shown);
+        reason = at < 0 ? message : message.mid(at + shown.size());
+    }
+    if (file) {
+        const qint64 before = file->size();
         // A short write is how a full disk first shows; writing the rest gets the reason.
         for (qint64 done = 0; done < line.size();) {
-            const qint64 n = file.write(line.constData() + done, line.size() - done);
+            const qint64 n = file->write(line.constData() + done, line.size() - done);
             if (n <= 0) {
-                reason = file.errorString();
+                reason = file->errorString();
                 // A cut record would break every reader of the trace: what was written is taken back.
-                file.resize(before);
+                file->resize(before);
                 break;
             }
             done += n;

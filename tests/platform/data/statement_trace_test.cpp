@@ -4,6 +4,7 @@
 
 #include "fake_session.h"
 #include "platform/base/error.h"
+#include "platform/base/file_output.h"
 #include "platform/data/query.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace phmap::data;
@@ -156,6 +158,7 @@ struct TraceFault {
     const char* file;       // in the test's folder
     const char* reason;
     rlim_t sizeLimit = 0;   // a full disk after this many bytes
+    enum class Kind { Plain, Fifo, Input } kind = Kind::Plain;  // what is at `file` beforehand
 };
 
 class TraceFaults : public TraceFixture, public ::testing::WithParamInterface<TraceFault> {};
@@ -164,6 +167,15 @@ TEST_P(TraceFaults, shouldSayItOnceAndGoOnWithoutTheTrace)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromUtf8(GetParam().file));
+    if (GetParam().kind == TraceFault::Kind::Fifo)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (GetParam().kind == TraceFault::Kind::Input) {
+        QFile input(path);
+        ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+        input.write("SQLite format 3");
+        input.close();
+        phmap::FileOutput::addReadFile({path, QStringLiteral("database"), QStringLiteral("banco de dados")});
+    }
     qputenv("PHMAP_SQL_TRACE", QFile::encodeName(path));
     connection.open();
     const QString statement = QStringLiteral("select 1 from dual -- ") + QString(300, u'x');
@@ -197,8 +209,14 @@ TEST_P(TraceFaults, shouldSayItOnceAndGoOnWithoutTheTrace)
               QStringLiteral("phmap: the statement trace %1 cannot be written (%2); statements are no longer traced\n")
                   .arg(path, QString::fromUtf8(GetParam().reason))
                   .toStdString());
+    if (GetParam().kind == TraceFault::Kind::Input) {
+        QFile input(path);
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        EXPECT_EQ(input.readAll(), QByteArray("SQLite format 3"));
+        return;
+    }
     QFile trace(path);
-    if (trace.open(QIODevice::ReadOnly)) {
+    if (GetParam().kind == TraceFault::Kind::Plain && trace.open(QIODevice::ReadOnly)) {
         const QByteArray all = trace.readAll();
         EXPECT_TRUE(all.isEmpty() || all.endsWith('\n'));
         for (const QByteArray& line : all.split('\n'))
@@ -210,7 +228,11 @@ TEST_P(TraceFaults, shouldSayItOnceAndGoOnWithoutTheTrace)
 INSTANTIATE_TEST_SUITE_P(
     , TraceFaults,
     ::testing::Values(TraceFault{"fullDisk", "trace.jsonl", "File too large", 2000},
-                      TraceFault{"missingFolder", "no/trace.jsonl", "No such file or directory"}),
+                      TraceFault{"missingFolder", "no/trace.jsonl", "No such file or directory"},
+                      // Without a reader, opening a FIFO for writing would wait for ever.
+                      TraceFault{"fifo", "trace.fifo", "it is not a regular file", 0, TraceFault::Kind::Fifo},
+                      TraceFault{"fileTheRunReads", "day.db", "it is the database this run reads", 0,
+                                 TraceFault::Kind::Input}),
     [](const ::testing::TestParamInfo<TraceFault>& info) { return std::string(info.param.name); });
 
 } // namespace
