@@ -19,6 +19,7 @@ void dbSyncXE(std::int32_t /*first*/, std::int32_t /*second*/, const char* block
 {
     ModuleApplication::ensureStarted();
     const ParameterBlock parameters = ParameterBlock::fromNulTerminated(block);
+    parameters.refuseInvalidText();
 
     data::Connection& connection = *Global_Library->DBXConnection;
     connection.setDatabase(parameters.serverName());

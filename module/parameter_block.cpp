@@ -1,5 +1,6 @@
 #include "module/parameter_block.h"
 
+#include "platform/base/error.h"
 #include "platform/base/locale_text.h"
 
 #include <cstring>
@@ -10,7 +11,31 @@ ParameterBlock ParameterBlock::fromNulTerminated(const char* block)
 {
     if (!block)
         return {};
-    return fromText(LocaleText::decode(QByteArrayView(block, qsizetype(std::strlen(block)))));
+    const QByteArrayView bytes(block, qsizetype(std::strlen(block)));
+    ParameterBlock result = fromText(LocaleText::decode(bytes));
+    if (LocaleText::decodeExactly(bytes))
+        return result;
+    // Which lines hold bytes the code set has no character for. CR and LF are the same byte in
+    // every code set a locale uses, so the lines are cut on the bytes as fromText() cuts the text.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        const QByteArrayView line = bytes.sliced(start, i - start);
+        if (!LocaleText::decodeExactly(line)) {
+            const qsizetype eq = line.indexOf('=');
+            result.m_invalid.append(eq >= 0 ? LocaleText::decode(line.first(eq)) : QStringLiteral("(a line without =)"));
+        }
+        start = i + 1;
+    }
+    return result;
+}
+
+void ParameterBlock::refuseInvalidText() const
+{
+    if (!m_invalid.isEmpty())
+        throw Error(QStringLiteral("the entry %1 of the connection parameter block is not valid text in the locale's code set (%2)")
+                        .arg(m_invalid.first(), QString::fromLatin1(LocaleText::codeSet())));
 }
 
 ParameterBlock ParameterBlock::fromText(const QString& text)

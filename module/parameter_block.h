@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace phmap {
 
@@ -23,6 +24,11 @@ public:
     QString value(const QString& name) const;
     bool contains(const QString& name) const;
 
+    /// Throws phmap::Error naming the first entry whose bytes were not valid text in the
+    /// locale's code set (its value is never shown: it may be the password). Such a value was
+    /// read with replacement characters, so it would name another file, user or company.
+    void refuseInvalidText() const;
+
     QString serverName() const { return value(QStringLiteral("SERVER NAME")); }
     QString userName() const { return value(QStringLiteral("USER NAME")); }
     QString password() const { return value(QStringLiteral("PASSWORD")); }
@@ -30,6 +36,7 @@ public:
 
 private:
     QList<QPair<QString, QString>> m_entries; // in block order, repeated names kept
+    QStringList m_invalid;                    // names of the lines that were not valid text
 };
 
 } // namespace phmap

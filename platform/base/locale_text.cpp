@@ -46,6 +46,17 @@ QString LocaleText::decode(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+std::optional<QString> LocaleText::decodeExactly(QByteArrayView bytes)
+{
+    QStringDecoder decoder(converterName().constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 QByteArray LocaleText::encode(QStringView text)
 {
     QStringEncoder encoder(converterName().constData());

@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace phmap {
 
@@ -21,6 +22,9 @@ public:
     static QByteArray codeSet();
     /// Text from bytes in the locale's code set; bytes it cannot map become U+FFFD.
     static QString decode(QByteArrayView bytes);
+    /// The same, or nullopt when some bytes are not valid in the code set: for text that names
+    /// something (a file, a user), where a replaced byte would name something else.
+    static std::optional<QString> decodeExactly(QByteArrayView bytes);
     /// Bytes in the locale's code set; characters it cannot hold are replaced.
     static QByteArray encode(QStringView text);
 };

@@ -1,4 +1,5 @@
 #include "module/parameter_block.h"
+#include "platform/base/error.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,31 @@ TEST(ParameterBlock, nullPointerReadsAsEmptyBlock)
     const auto block = ParameterBlock::fromNulTerminated(nullptr);
     EXPECT_TRUE(block.serverName().isEmpty());
     EXPECT_FALSE(block.contains(QStringLiteral("SERVER NAME")));
+}
+
+// A value with bytes the locale's code set (UTF-8 here) has no character for would name another
+// file, user or company: the entry is refused by name, its value never shown.
+TEST(ParameterBlock, refusesAnEntryThatIsNotTextInTheLocale)
+{
+    struct Case {
+        const char* block;
+        const char* entry;  // nullptr: accepted
+    };
+    for (const Case& c : {Case{"SERVER NAME=standin:/tmp/C\xe2mara.db\r\nUSER NAME=u\r\n", "SERVER NAME"},
+                          Case{"USER NAME=u\nPASSWORD=segr\xe9" "do\n", "PASSWORD"},
+                          Case{"SERVER NAME=standin:/tmp/C\xc3\xa2mara.db\r\nPASSWORD=segredo\r\n", nullptr}}) {
+        SCOPED_TRACE(c.block);
+        const auto block = ParameterBlock::fromNulTerminated(c.block);
+        try {
+            block.refuseInvalidText();
+            EXPECT_EQ(c.entry, nullptr) << "accepted";
+        } catch (const Error& e) {
+            ASSERT_NE(c.entry, nullptr) << e.what();
+            EXPECT_EQ(e.message(), QStringLiteral("the entry %1 of the connection parameter block is not valid text in the locale's "
+                                                  "code set (UTF-8)").arg(QString::fromLatin1(c.entry)));
+            EXPECT_FALSE(e.message().contains(QStringLiteral("segr")));
+        }
+    }
 }
 
 TEST(ParameterBlock, stopsAtTheNul)

@@ -25,7 +25,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <cstdio>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -49,13 +51,45 @@ int findRow(data::Dataset& dataset, const QString& keyField, double key)
     return -1;
 }
 
+// The names of a run's pages; a folder holding anything else is not replaced.
+const QRegularExpression& pageFileName()
+{
+    static const QRegularExpression name(u"^page-\\d{3,}\\.png$"_s);
+    return name;
+}
+
+// The pages are one set: made in a new folder beside the one asked for, which then takes its
+// place whole, so no page of an earlier, longer report stays beside them and a failure half way
+// leaves the earlier set as it was.
 void writePngs(const report::Document& document, const QString& folder)
 {
-    if (!QDir().mkpath(folder))
-        throw IoError(u"cannot create the folder %1"_s.arg(QDir::toNativeSeparators(folder)));
-    for (int page = 0; page < document.pageCount(); ++page)
-        report::ReportOutput::writePng(document, page,
-                                       QDir(folder).filePath(u"page-%1.png"_s.arg(page + 1, 3, 10, QChar(u'0'))));
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        throw IoError(u"cannot create the folder %1"_s.arg(QDir::toNativeSeparators(parent)));
+    FileOutput::writeFolder(folder, pageFileName(), [&](const QString& newFolder) {
+        for (int page = 0; page < document.pageCount(); ++page)
+            report::ReportOutput::writePng(document, page,
+                                           QDir(newFolder).filePath(u"page-%1.png"_s.arg(page + 1, 3, 10, QChar(u'0'))));
+    });
+}
+
+// What is wrong with a settings file named on the command line, in words a user can act on; a
+// FIFO in particular must never be opened, which would wait for a writer for ever.
+void requireSettingsFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return;
+    QString what;
+    if (!info.exists() && !info.isSymLink())
+        what = u"does not exist"_s;
+    else if (!info.exists())
+        what = u"is a symbolic link to something that does not exist"_s;
+    else if (info.isDir())
+        what = u"is a folder, not a file"_s;
+    else
+        what = u"is not a regular file (a FIFO, a device or a socket)"_s;
+    throw Error(u"the settings file %1 %2"_s.arg(QDir::toNativeSeparators(path), what));
 }
 
 // The files this run reads. Writing the report over one of them would destroy it (over the
@@ -88,10 +122,15 @@ void refuseOutputsThatAreInputs(const RenderOptions& options, const QList<FileOu
     if (options.output == RenderOptions::Output::Pdf) {
         FileOutput::refuseInputs(options.outputPath, inputs);
     } else if (options.output == RenderOptions::Output::Png) {
+        FileOutput::refuseFolderContents(options.outputPath, pageFileName());
         const QDir folder(options.outputPath);
         for (const QString& name : folder.entryList({u"page-*.png"_s}, QDir::Files | QDir::System | QDir::Hidden))
             FileOutput::refuseInputs(folder.filePath(name), inputs);
     }
+    // The trace is an output too: appended to, never over an input.
+    const QString trace = qEnvironmentVariable("PHMAP_SQL_TRACE");
+    if (!trace.isEmpty())
+        FileOutput::refuseInputs(trace, inputs);
 }
 
 void print(const report::Document& document)
@@ -113,14 +152,18 @@ int run(const RenderOptions& options)
     // The host hands the block as NUL-terminated 8-bit text; a QByteArray is NUL-terminated too.
     const QByteArray blockBytes = blockFile.readAll();
     const ParameterBlock parameters = ParameterBlock::fromNulTerminated(blockBytes.constData());
+    parameters.refuseInvalidText();
     if (parameters.serverName().isEmpty())
         throw Error(u"the parameter block %1 names no SERVER NAME"_s.arg(options.blockFile));
     if (!options.configFile.isEmpty()) {
-        if (!QFileInfo(options.configFile).isFile())
-            throw Error(u"the settings file %1 does not exist"_s.arg(options.configFile));
+        requireSettingsFile(options.configFile);
         qputenv("PHMAP_CONFIG", QFile::encodeName(options.configFile));
     }
-    refuseOutputsThatAreInputs(options, inputsOf(options, parameters));
+    const QList<FileOutput::Input> inputs = inputsOf(options, parameters);
+    refuseOutputsThatAreInputs(options, inputs);
+    // Every write of the run (the trace's included) is checked against them from here on.
+    for (const FileOutput::Input& input : inputs)
+        FileOutput::addReadFile(input);
 
     // The session module as the module's start routine creates it, and the connection as
     // DBSyncXE opens it (the session set-up runs inside open()).
@@ -204,12 +247,12 @@ int main(int argc, char** argv)
 {
     // The command line is read before any application object exists, so --help, --version and a
     // mistake answer without starting Qt's platform (and without its warnings).
-    QStringList arguments;
+    QList<QByteArray> rawArguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        rawArguments.append(QByteArray(argv[i]));
     phmap::RenderOptions options;
     try {
-        options = phmap::RenderOptions::parse(arguments);
+        options = phmap::RenderOptions::parse(phmap::RenderOptions::decodeArguments(rawArguments));
     } catch (const phmap::UsageError& e) {
         std::fprintf(stderr, "phmap-render: %s\nrun phmap-render --help for the options\n", e.what());
         return 2;
@@ -231,6 +274,9 @@ int main(int argc, char** argv)
     phmap::FormatSettings::setShortDatePattern(u"dd/mm/yyyy"_s);
     try {
         return phmap::run(options);
+    } catch (const std::bad_alloc&) {
+        std::fputs("phmap-render: out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "phmap-render: %s\n", e.what());
         return 1;

@@ -1,6 +1,9 @@
 #include "tools/render/render_options.h"
 
+#include "platform/base/locale_text.h"
+
 #include <QCommandLineParser>
+#include <QFile>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -49,6 +52,30 @@ struct Parser {
 };
 
 } // namespace
+
+QStringList RenderOptions::decodeArguments(const QList<QByteArray>& arguments)
+{
+    QStringList decoded;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QByteArray& raw = arguments[i];
+        // Which option the argument is, or belongs to, for the message.
+        QString what = u"argument %1"_s.arg(i + 1);
+        if (raw.startsWith("--") && raw.contains('='))
+            what = QString::fromLatin1(raw.left(raw.indexOf('=')));
+        else if (i > 0 && arguments[i - 1].startsWith("--") && !arguments[i - 1].contains('=') && !raw.startsWith("-"))
+            what = u"the value of %1"_s.arg(QString::fromLatin1(arguments[i - 1]));
+        const std::optional<QString> text = LocaleText::decodeExactly(raw);
+        if (!text)
+            throw UsageError(u"%1 is not valid text in the locale's code set (%2)"_s
+                                 .arg(what, QString::fromLatin1(LocaleText::codeSet())));
+        if (QFile::encodeName(*text) != raw)
+            throw UsageError(u"%1 (%2) cannot be used: as a file name it would name another file (file names are UTF-8 "
+                             "here, the locale's code set is %3)"_s
+                                 .arg(what, *text, QString::fromLatin1(LocaleText::codeSet())));
+        decoded.append(*text);
+    }
+    return decoded;
+}
 
 QString RenderOptions::usage()
 {

@@ -29,6 +29,11 @@ public:
 
     /// Reads the arguments after the program name.
     static RenderOptions parse(const QStringList& arguments);
+    /// The arguments after the program name as text, each decoded in the code set of the
+    /// locale. An argument that is not valid text there, or that as a file name would name
+    /// another file (file names are UTF-8 to Qt), is refused, naming the option it belongs to:
+    /// two names that differ only there would otherwise both become the same file.
+    static QStringList decodeArguments(const QList<QByteArray>& arguments);
     static QString usage();
 
     bool help = false;
