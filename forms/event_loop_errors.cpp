@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
+#include <new>
 
 namespace phmap {
 
@@ -18,6 +19,16 @@ void EventLoopErrors::run(QWidget* context, const std::function<void()>& handler
     } catch (const OutputError& e) {
         // Output failures come worded for the screens as well: the tools say them in English.
         show(context, e.screenMessage());
+    } catch (const std::bad_alloc&) {
+        // The library's own words ("std::bad_alloc") tell a user nothing.
+        show(context, QStringLiteral("Memória insuficiente para concluir a operação"));
+    } catch (const DatabaseError& e) {
+        // The server's memory failure (ORA-04030) is the same to the user, who still gets the
+        // server's words for whoever reads the log.
+        if (e.code() == 4030)
+            show(context, QStringLiteral("Memória insuficiente para concluir a operação (%1)").arg(e.message()));
+        else
+            show(context, e.message());
     } catch (const std::exception& e) {
         show(context, QString::fromUtf8(e.what()));
     }

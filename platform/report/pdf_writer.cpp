@@ -1,10 +1,12 @@
 #include "platform/report/pdf_writer.h"
 
 #include "platform/base/error.h"
+#include "platform/base/file_output.h"
 #include "platform/report/document.h"
 #include "platform/report/report_font.h"
 #include "platform/report/text_placement.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QIODevice>
 #include <QTimeZone>
@@ -39,6 +41,18 @@ void onHaruError(HPDF_STATUS code, HPDF_STATUS detail, void* data)
         errors->code = code;
         errors->detail = detail;
     }
+}
+
+// The writer's failures are output failures, worded for the tools and for the screens.
+[[noreturn]] void failed(const QString& reason, const QString& screenReason)
+{
+    throw OutputError(QStringLiteral("cannot produce the PDF: %1").arg(reason),
+                      QStringLiteral("Não foi possível gerar o PDF: %1").arg(screenReason));
+}
+
+[[noreturn]] void outOfMemory()
+{
+    failed(QStringLiteral("out of memory"), QStringLiteral("memória insuficiente"));
 }
 
 struct HaruDoc {
@@ -155,7 +169,7 @@ public:
              const std::function<void(const char*, qsizetype)>& sink);
 
 private:
-    void check(const char* what);
+    void check(const char* what, const char* screenWhat);
     HPDF_Font haruFont(PdfFont& font, bool unicode);
     HPDF_Image haruImage(int index);
     void writeInfo();
@@ -175,14 +189,17 @@ private:
     std::vector<HPDF_BYTE> m_plain, m_deflated; // scratch for a page's contents
 };
 
-void Writer::check(const char* what)
+void Writer::check(const char* what, const char* screenWhat)
 {
     if (m_errors.code == HPDF_OK)
         return;
-    throw IoError(QStringLiteral("Não foi possível gerar o PDF (%1: erro 0x%2, %3)")
-                      .arg(QLatin1StringView(what))
-                      .arg(uint(m_errors.code), 4, 16, QLatin1Char('0'))
-                      .arg(uint(m_errors.detail)));
+    // libharu's memory running out is what a user can act on; its other codes only mean something
+    // beside its source, so they are passed on as they are.
+    if (m_errors.code == HPDF_FAILD_TO_ALLOC_MEM)
+        outOfMemory();
+    const QString code = QStringLiteral("0x%1, %2").arg(uint(m_errors.code), 4, 16, QLatin1Char('0')).arg(uint(m_errors.detail));
+    failed(QStringLiteral("%1: libharu error %2").arg(QString::fromUtf8(what), code),
+           QStringLiteral("%1: erro %2").arg(QString::fromUtf8(screenWhat), code));
 }
 
 HPDF_Font Writer::haruFont(PdfFont& font, bool unicode)
@@ -194,13 +211,14 @@ HPDF_Font Writer::haruFont(PdfFont& font, bool unicode)
     auto loaded = m_loadedFiles.find(key);
     if (loaded == m_loadedFiles.end()) {
         if (font.file.isEmpty())
-            throw IoError(QStringLiteral("Não foi possível gerar o PDF: nenhuma fonte instalada serve ao relatório"));
+            failed(QStringLiteral("no installed font serves the report"),
+                   QStringLiteral("nenhuma fonte instalada serve ao relatório"));
         const char* name = font.file.endsWith(".ttc") || font.file.endsWith(".TTC")
             ? HPDF_LoadTTFontFromFile2(m_pdf.doc, font.file.constData(), HPDF_UINT(font.fileIndex), HPDF_TRUE)
             : HPDF_LoadTTFontFromFile(m_pdf.doc, font.file.constData(), HPDF_TRUE);
         if (!name || m_errors.code != HPDF_OK)
-            throw IoError(QStringLiteral("Não foi possível gerar o PDF: a fonte %1 não pode ser embutida")
-                              .arg(QString::fromLocal8Bit(font.file)));
+            failed(QStringLiteral("the font %1 cannot be embedded").arg(QFile::decodeName(font.file)),
+                   QStringLiteral("a fonte %1 não pode ser embutida").arg(QFile::decodeName(font.file)));
         loaded = m_loadedFiles.emplace(key, name).first;
     }
     if (unicode && !m_utfEnabled) {
@@ -208,7 +226,7 @@ HPDF_Font Writer::haruFont(PdfFont& font, bool unicode)
         m_utfEnabled = true;
     }
     slot = HPDF_GetFont(m_pdf.doc, loaded->second, unicode ? "UTF-8" : "CP1252");
-    check("fonte");
+    check("font", "fonte");
     return slot;
 }
 
@@ -225,7 +243,7 @@ HPDF_Image Writer::haruImage(int index)
     HPDF_Image image = HPDF_LoadRawImageFromMem(m_pdf.doc, reinterpret_cast<const HPDF_BYTE*>(pixels.constData()),
                                                 HPDF_UINT(rgb.width()), HPDF_UINT(rgb.height()),
                                                 HPDF_CS_DEVICE_RGB, 8);
-    check("imagem");
+    check("image", "imagem");
     if (source.hasAlphaChannel()) {
         const QImage alpha = source.convertToFormat(QImage::Format_Alpha8);
         QByteArray mask;
@@ -236,7 +254,7 @@ HPDF_Image Writer::haruImage(int index)
                                                     HPDF_UINT(alpha.width()), HPDF_UINT(alpha.height()),
                                                     HPDF_CS_DEVICE_GRAY, 8);
         HPDF_Image_AddSMask(image, smask);
-        check("máscara da imagem");
+        check("image mask", "máscara da imagem");
     }
     m_images.emplace(index, image);
     return image;
@@ -268,7 +286,7 @@ void Writer::writeInfo()
     date.off_hour = std::abs(offsetMinutes) / 60;
     date.off_minutes = std::abs(offsetMinutes) % 60;
     HPDF_SetInfoDateAttr(m_pdf.doc, HPDF_INFO_CREATION_DATE, date);
-    check("informações do documento");
+    check("document information", "informações do documento");
 }
 
 // Black, white and the greys of the layout go out as one grey level ("0 g" rather than
@@ -378,7 +396,7 @@ void Writer::writePage(int pageIndex)
     HPDF_Page page = HPDF_AddPage(m_pdf.doc);
     HPDF_Page_SetWidth(page, HPDF_REAL(sizeUm.width() * kPointsPerUm));
     HPDF_Page_SetHeight(page, HPDF_REAL(pageHeightPt));
-    check("página");
+    check("page", "página");
     ContentOps ops(page);
 
     // Positions go out to a hundredth of a point (3.5 µm), far finer than paper or screen show;
@@ -474,7 +492,7 @@ void Writer::writePage(int pageIndex)
         }
         }
     }
-    check("página");
+    check("page", "página");
     compressContents(page);
 }
 
@@ -507,15 +525,15 @@ void Writer::compressContents(HPDF_Page page)
         HPDF_Stream_Seek(stream, 0, HPDF_SEEK_SET);
         HPDF_Stream_Read(stream, m_plain.data(), &size);
     }
-    check("página");
+    check("page", "página");
     uLongf deflatedSize = compressBound(uLong(size));
     m_deflated.resize(deflatedSize);
     if (compress2(m_deflated.data(), &deflatedSize, m_plain.data(), uLong(size), kContentsLevel) != Z_OK)
-        throw IoError(QStringLiteral("Não foi possível gerar o PDF: memória insuficiente"));
+        outOfMemory();
     HPDF_MemStream_FreeData(stream);
     HPDF_Stream_Write(stream, m_deflated.data(), HPDF_UINT(deflatedSize));
     contents->write_fn = writeFlateFilter;
-    check("página");
+    check("page", "página");
 }
 
 bool Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& progress,
@@ -523,10 +541,10 @@ bool Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& 
 {
     m_pdf.doc = HPDF_New(onHaruError, &m_errors);
     if (!m_pdf.doc)
-        throw IoError(QStringLiteral("Não foi possível gerar o PDF: memória insuficiente"));
+        outOfMemory();
     // Page contents are compressed page by page (compressContents); fonts and images by libharu.
     HPDF_SetCompressionMode(m_pdf.doc, HPDF_COMP_IMAGE | HPDF_COMP_METADATA);
-    check("documento");
+    check("document", "documento");
     for (int i = 0; i < m_document.fontCount(); ++i) {
         const QFont& font = m_document.font(i);
         auto pdfFont = std::make_unique<PdfFont>(font);
@@ -541,7 +559,7 @@ bool Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& 
             return false;
     }
     HPDF_SaveToStream(m_pdf.doc);
-    check("gravação");
+    check("writing", "gravação");
     // The finished PDF leaves libharu's memory a block at a time: a day of hundreds of pages would
     // otherwise be held twice at the moment it is written.
     HPDF_ResetStream(m_pdf.doc);
@@ -553,7 +571,7 @@ bool Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& 
         const bool end = status == HPDF_STREAM_EOF || m_errors.code == HPDF_STREAM_EOF;
         if (m_errors.code == HPDF_STREAM_EOF)
             m_errors = {};
-        check("gravação");
+        check("writing", "gravação");
         if (size > 0)
             sink(reinterpret_cast<const char*>(block.data()), qsizetype(size));
         if (end)

@@ -37,5 +37,14 @@ TEST(EventLoopErrors, shouldShowOutputFailuresInTheScreensLanguage)
               "ORA-00942: table or view does not exist.");
 }
 
+// Memory running out, in the process or in the server, is said as such: never the library's
+// "std::bad_alloc".
+TEST(EventLoopErrors, shouldSayMemoryRanOutInPortuguese)
+{
+    EXPECT_EQ(shownFor([] { throw std::bad_alloc(); }).toStdString(), "Memória insuficiente para concluir a operação.");
+    EXPECT_EQ(shownFor([] { throw DatabaseError(4030, QStringLiteral("out of process memory")); }).toStdString(),
+              "Memória insuficiente para concluir a operação (ORA-04030: out of process memory)");
+}
+
 } // namespace
 } // namespace phmap

@@ -21,6 +21,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -181,6 +182,10 @@ int main(int argc, char** argv)
             setEmpresa(company);
         if (options.modal)
             exF(0, *options.modal ? 1u : 0u);
+    } catch (const std::bad_alloc&) {
+        // what() is only "std::bad_alloc".
+        std::cerr << "error: out of memory" << std::endl;
+        status = 1;
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << std::endl;
         status = 1;
