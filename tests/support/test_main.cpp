@@ -2,7 +2,10 @@
 // the C.UTF-8 locale for the process, pt_BR as the workstation locale (comma decimal separator,
 // full-stop thousands separator), and a QApplication alive for the whole run, as the host's
 // would be. The user's configuration folder is a temporary one, so that choices the module
-// remembers neither read nor change the real user's.
+// remembers neither read nor change the real user's. The machine's printers are out of sight: the
+// print system is a socket where no scheduler listens, so a default printer of the machine (any
+// desktop has one) never takes a test's print job; the print dialog then offers its PDF file, and
+// the tests that print to a printer start their own scheduler.
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
@@ -24,6 +27,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("CUPS_SERVER", QFile::encodeName(config.filePath(QStringLiteral("no-print-system.sock"))));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -9,14 +9,18 @@
 #include "platform/base/file_output.h"
 #include "platform/report/data_text.h"
 #include "platform/report/memory_pipeline.h"
+#include "platform/report/print_system.h"
 #include "platform/report/report_output.h"
 #include "report_test_support.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -124,8 +128,25 @@ public:
                                   &status);
         if (status == 0)
             run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), QStringLiteral("PDF")}, &status);
-        if (status != 0)
+        if (status != 0) {
             skipReason = QStringLiteral("the cups-pdf printer could not be added: %1").arg(added);
+            return;
+        }
+        // The same printer as one that prints on both sides, for the print dialog's duplex choices:
+        // its description gains the usual Duplex option.
+        QFile ppd(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"));
+        if (ppd.open(QIODevice::ReadOnly)) {
+            writeFile(root + QStringLiteral("/duplex.ppd"),
+                      QString::fromLatin1(ppd.readAll())
+                          + QStringLiteral("*OpenUI *Duplex/2-Sided Printing: PickOne\n*OrderDependency: 10 AnySetup *Duplex\n"
+                                           "*DefaultDuplex: None\n*Duplex None/Off: \"<</Duplex false>>setpagedevice\"\n"
+                                           "*Duplex DuplexNoTumble/Long Edge: \"<</Duplex true/Tumble false>>setpagedevice\"\n"
+                                           "*Duplex DuplexTumble/Short Edge: \"<</Duplex true/Tumble true>>setpagedevice\"\n"
+                                           "*CloseUI: *Duplex\n"));
+            run(QStringLiteral("/usr/sbin/lpadmin"),
+                {QStringLiteral("-p"), QStringLiteral("DUPLEX"), QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+                 QStringLiteral("-P"), root + QStringLiteral("/duplex.ppd")});
+        }
     }
 
     void TearDown() override
@@ -202,20 +223,33 @@ protected:
         QPrinter printer(QPrinter::HighResolution);
         EXPECT_EQ(printer.printerName(), QStringLiteral("PDF")) << "the default destination";
         printer.setDocName(title);
+        completedBefore = completedJobs();
         return ReportOutput::print(doc, printer, 1, doc.pageCount());
     }
 
-    // The printer's output, once the job is done.
+    int completedJobs()
+    {
+        return int(run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"),
+                                                  QStringLiteral("PDF")})
+                       .split(u'\n', Qt::SkipEmptyParts)
+                       .size());
+    }
+
+    // The printer's output, once the print system says the job is completed: cups-pdf writes its
+    // file in place, so the file appears long before it is whole (a loaded machine once read it
+    // empty). Empty when no job completed in time.
     QString printed()
     {
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 60000) {
+        while (waited.elapsed() < 120000) {
+            const bool pending = !run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("not-completed"),
+                                                                 QStringLiteral("-o"), QStringLiteral("PDF")})
+                                      .trimmed()
+                                      .isEmpty();
             const QStringList found = QDir(output).entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
-            if (!found.isEmpty()) {
-                QThread::msleep(500);  // cups-pdf writes the file in place
+            if (!pending && completedJobs() > completedBefore && !found.isEmpty())
                 return QDir(output).filePath(found.first());
-            }
             QThread::msleep(200);
         }
         return {};
@@ -225,6 +259,7 @@ protected:
     MemoryPipeline master;
     QString title;
     QString output;
+    int completedBefore = 0;
 };
 
 TEST_F(Printing, shouldBringEveryPageToThePrinterOnA4InOrder)
@@ -257,6 +292,39 @@ TEST_F(Printing, shouldBringEveryPageToThePrinterOnA4InOrder)
     }
 }
 
+#ifdef PHMAP_HAVE_CUPS
+// Each duplex choice made in the print dialog reaches the job's options as chosen.
+TEST_F(Printing, shouldPassEachDuplexChoiceOfTheDialogToThePrintSystem)
+{
+    struct Case {
+        const char* button;  // the choice's radio button in Qt's print dialog
+        const char* sides;
+    };
+    for (const Case& c : {Case{"duplexLong", "two-sided-long-edge"}, Case{"duplexShort", "two-sided-short-edge"},
+                          Case{"noDuplex", "one-sided"}}) {
+        SCOPED_TRACE(c.button);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(QStringLiteral("DUPLEX"));
+        QPrintDialog dialog(&printer);
+        bool chosen = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            if (auto* button = dialog.findChild<QRadioButton*>(QString::fromLatin1(c.button)); button && button->isEnabled()) {
+                button->click();
+                chosen = button->isChecked();
+            }
+            dialog.accept();
+        });
+        ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+        ASSERT_TRUE(chosen) << "the dialog offers no enabled choice " << c.button;
+        QList<QByteArray> sides;
+        for (const auto& [name, value] : PrintSystem::optionsOf(printer))
+            if (name == "sides")
+                sides << value;
+        EXPECT_EQ(sides, QList<QByteArray>{QByteArray(c.sides)});
+    }
+}
+#endif
+
 TEST_F(Printing, shouldMakeARefusedJobAnError)
 {
     const Document& doc = report.produce();
@@ -282,6 +350,7 @@ TEST_F(Printing, shouldQueueTheJobOfAPausedPrinterWithoutAnError)
     run(QStringLiteral("/usr/sbin/cupsenable"), {QStringLiteral("PDF")});
     EXPECT_FALSE(printed().isEmpty());
 }
+
 
 } // namespace
 
