@@ -79,6 +79,19 @@ TEST_F(Latin1LocaleTest, aLatin1BlockLogsOnWithItsAccentedPassword)
     EXPECT_TRUE(Global_Library->DBXConnection->isOpen());
 }
 
+// A host that never set its locale runs in the C locale; its text is then in the code set of the
+// locale its environment names, as for any program started there.
+TEST_F(Latin1LocaleTest, aHostLeftInTheCLocaleReadsTheBlockInTheEnvironmentsCodeSet)
+{
+    ASSERT_TRUE(std::setlocale(LC_CTYPE, "C"));
+    const QByteArray previous = qgetenv("LC_ALL");
+    qputenv("LC_ALL", LocaleName);
+    EXPECT_EQ(LocaleText::codeSet(), QByteArray("ISO-8859-1"));
+    EXPECT_EQ(ParameterBlock::fromNulTerminated("USER NAME=CAIXA\r\nPASSWORD=SENHA\xC7" "1\r\n").password(),
+              QStringLiteral("SENHAÇ1"));
+    qputenv("LC_ALL", previous);
+}
+
 TEST_F(Latin1LocaleTest, theLogIsWrittenInLatin1)
 {
     QTemporaryDir folder;

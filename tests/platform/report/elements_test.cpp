@@ -169,6 +169,26 @@ TEST_F(TextCut, shouldGrowACaptionLeftwardsUpToTheTextBesideIt)
     const QRectF captionShown = measure.shownUm(caption);
     EXPECT_LT(captionShown.left(), caption.rectUm.left() - mm(20)) << "it grows out of its box";
     EXPECT_GT(captionShown.left(), dateShown.right()) << "but stops short of the date";
-    EXPECT_LT(captionShown.left(), dateShown.right() + mm(2));
+    // Exactly a blank's width short (to the micrometre the clip is rounded to), so the two never
+    // read as one word.
+    const qreal blank = measure.advanceUm(caption.fontIndex, QStringLiteral(" "));
+    EXPECT_NEAR(captionShown.left(), dateShown.right() + blank, 1.0);
     EXPECT_EQ(captionShown.right(), QRectF(caption.rectUm).right());
+}
+
+TEST_F(TextCut, shouldGrowALeftAlignedCaptionRightwardsUpToABlankBeforeTheTextBesideIt)
+{
+    master.setRows({QStringLiteral("DATA")}, {{QStringLiteral("15/12/2026")}});
+    report.detail().addDataText(QStringLiteral("DATA"), QRect(mm(55), mm(1), mm(30), mm(5)));
+    const QString longCaption = QStringLiteral("Linha de produção: ") + QStringLiteral("X").repeated(40);
+    Label* growing = report.detail().addLabel(longCaption, QRect(mm(2), mm(1), mm(25), mm(5)), reportFont(8),
+                                              Qt::AlignLeft | Qt::AlignVCenter);
+    growing->setAutoSize(true);
+    const Document& doc = report.produce();
+    const PageItem caption = *findText(doc, 0, longCaption);
+    TextMeasure measure(doc);
+    const QRectF dateShown = measure.shownUm(*findText(doc, 0, QStringLiteral("15/12/2026")));
+    const QRectF captionShown = measure.shownUm(caption);
+    EXPECT_GT(captionShown.right(), QRectF(caption.rectUm).right() + mm(20)) << "it grows out of its box";
+    EXPECT_NEAR(captionShown.right(), dateShown.left() - measure.advanceUm(caption.fontIndex, QStringLiteral(" ")), 1.0);
 }
