@@ -8,7 +8,7 @@
 #include "platform/standin/database.h"
 #include "platform/standin/demo_data.h"
 #include "platform/standin/session.h"
-#include "tests/platform/standin/report_statements.h"
+#include "tests/platform/standin/module_statements.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

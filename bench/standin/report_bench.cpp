@@ -10,7 +10,7 @@
 #include "platform/standin/session_state.h"
 #include "platform/standin/sqlite_file.h"
 #include "platform/standin/translator.h"
-#include "tests/platform/standin/report_statements.h"
+#include "tests/platform/standin/module_statements.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

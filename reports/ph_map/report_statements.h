@@ -1,9 +1,11 @@
 #pragma once
-// The statements of the pH registration map, held in one place as the lines the form stores: the
+// The statements of the pH registration map, as the lines the form stores: the
 // two list queries of the selection screen, the master query of the chamber openings, the four
 // queries re-run for every chamber opening while the report is produced, and the company's
-// emission-date setting. Every line goes to the data layer exactly as stored (leading and trailing
-// blanks included); the embedded server translates the dialect on its side, never here.
+// emission-date setting. The lines are read from the statement files (statement_files.h), which the
+// embedded server's tests and benchmarks read too. Every line goes to the data layer exactly as
+// stored (leading and trailing blanks included); the embedded server translates the dialect on its
+// side, never here.
 //
 // Each statement also comes with its parameters as the form declares them (name and type, in
 // declaration order), so a query can be declared the same way wherever it is built.

@@ -6,7 +6,7 @@
 
 #include "platform/base/error.h"
 #include "platform/data/query.h"
-#include "tests/platform/standin/report_statements.h"
+#include "tests/platform/standin/module_statements.h"
 #include "tests/support/test_database.h"
 
 #include "qt_print.h"

@@ -3,7 +3,7 @@
 #include "platform/standin/catalog.h"
 #include "platform/standin/sqlite_file.h"
 #include "platform/standin/translator.h"
-#include "tests/platform/standin/report_statements.h"
+#include "tests/platform/standin/module_statements.h"
 #include "tests/platform/standin/standin_fixture.h"
 
 namespace phmap::standin::testing {

@@ -1,8 +1,8 @@
 // libFuzzer entry for the embedded server's whole front end: any statement text goes through the
 // tokenizer, the parser, the translator and SQLite on one logged-on session. It must give rows or
 // a server error, never a crash, a hang, a sanitizer report or ORA-00600 (which is kept for faults
-// of the server itself). Built with -DPHMAP_FUZZ=ON (Clang); run by scripts/fuzz with the module's
-// statements in tests/platform/standin/fuzz_corpus as seeds.
+// of the server itself). Built with -DPHMAP_FUZZ=ON (Clang); run by scripts/fuzz with the report's
+// statement files (reports/ph_map/statements) and tests/platform/standin/fuzz_corpus as seeds.
 //
 // A DISTINCT the server runs with some of its joins as EXISTS (semi_join.h) must give the rows
 // the same statement gives as written; under an outer SELECT * the rewrite does not apply, so the

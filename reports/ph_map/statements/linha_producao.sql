@@ -12,8 +12,9 @@ where l.codigo_empresa = e.codigo_empresa
   AND l.tipo_processo = 'M'
 )order by campo_ordem, descricao
 
-  
 
 
-    
+
+
+
 
