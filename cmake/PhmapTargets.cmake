@@ -11,7 +11,8 @@ endfunction()
 
 # phmap_test(NAME SOURCES... [LIBS ...] [LABELS ...])
 # One GoogleTest executable whose cases CTest finds one by one (gtest_discover_tests, when the
-# suite runs), each named "NAME.Suite.case", so `ctest -R <case>` runs a single case. They run
+# suite runs), each named "NAME.Suite.case" (a parameterised one "NAME.Instance/Suite.case/row",
+# the row named by the suite's name generator), so `ctest -R <case>` runs a single case. They run
 # under Qt's offscreen platform with pt_BR pinned, in the environment tests/support/test_main.cpp
 # sets (CTest's properties cannot carry a list of variables through the case discovery).
 #
@@ -33,8 +34,11 @@ function(phmap_test name)
       set(ARG_LABELS unit)
     endif()
   endif()
+  # Parameterised cases are named by their suite's name generator; without NO_PRETTY_VALUES CTest
+  # would append the parameter's bytes to each name ("# GetParam() = 24-byte object <...>").
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
