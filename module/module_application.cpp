@@ -6,6 +6,7 @@
 #include "module/qt_translations.h"
 #include "platform/base/error.h"
 #include "platform/base/format_settings.h"
+#include "platform/base/runtime_dir_notice_filter.h"
 #include "session/global_library.h"
 
 #include <QApplication>
@@ -62,7 +63,10 @@ QApplication& applicationObject(State& s)
         // the host (its printf and strtod read numbers by it), so it is put back. Qt itself reads
         // the locale from the environment, not from the C library.
         const std::string hostLocale = std::setlocale(LC_ALL, nullptr);
-        s.ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+        {
+            const RuntimeDirNoticeFilter notice;
+            s.ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+        }
         std::setlocale(LC_ALL, hostLocale.c_str());
     }
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());

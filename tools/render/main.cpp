@@ -7,6 +7,7 @@
 #include "platform/base/error.h"
 #include "platform/base/file_output.h"
 #include "platform/base/format_settings.h"
+#include "platform/base/runtime_dir_notice_filter.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
 #include "platform/report/document.h"
@@ -27,6 +28,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 using namespace Qt::StringLiterals;
@@ -270,7 +272,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Only while Qt starts: later messages go to the handler as they are.
+    auto notice = std::make_unique<phmap::RuntimeDirNoticeFilter>();
     QApplication app(argc, argv);
+    notice.reset();
     phmap::FormatSettings::setShortDatePattern(u"dd/mm/yyyy"_s);
     try {
         return phmap::run(options);
