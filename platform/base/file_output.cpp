@@ -5,6 +5,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/file_output_p.h"
+#include "platform/base/log_categories.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +54,11 @@ void cannotWrite(const QString& path, const QString& reason, const QString& port
     throw OutputError(QStringLiteral("cannot write %1: %2").arg(shown(path), reason),
                       QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                           .arg(shown(path), portuguese.isEmpty() ? portugueseReason(reason) : portuguese));
+}
+
+void noteWritten(const QString& path, qint64 bytes)
+{
+    qCInfo(lcOutput).noquote() << "wrote" << shown(path) << bytes << "bytes";
 }
 
 void produceInto(const QString& newFolder, const QString& folder, const std::function<void(const QString&)>& produce)

@@ -20,6 +20,9 @@ QString portugueseReason(const QString& reason);
 /// "cannot write PATH: REASON", and its Portuguese twin (`portuguese`, or the reason translated).
 [[noreturn]] void cannotWrite(const QString& path, const QString& reason, const QString& portuguese = {});
 
+/// Tells the output logging category (phmap.output) that `path` now holds `bytes` bytes.
+void noteWritten(const QString& path, qint64 bytes);
+
 /// Runs a set's producer on its new folder; a failure that names the new folder (a page that
 /// could not be written) is said of the folder the set is for, which is all the user knows of.
 void produceInto(const QString& newFolder, const QString& folder,

@@ -248,6 +248,7 @@ void FileOutput::write(const QString& path, const std::function<void(QIODevice&)
     if (::renameat(folder, temporary.constData(), folder, place.name.constData()) != 0)
         cannotWrite(place.path, reasonOf(errno));
     cleanup.armed = false;
+    fileoutput::noteWritten(place.path, device.pos());
 }
 
 void FileOutput::writeFolder(const QString& folderPath, const QRegularExpression& replaceable,

@@ -49,6 +49,7 @@ void FileOutput::write(const QString& path, const std::function<void(QIODevice&)
     }
     if (!file.commit())
         cannotWrite(path, file.errorString());
+    fileoutput::noteWritten(path, device.pos());
 }
 
 void FileOutput::writeFolder(const QString& folder, const QRegularExpression& replaceable,

@@ -1,6 +1,7 @@
 #include "platform/data/statement_trace.h"
 
 #include "platform/base/file_output.h"
+#include "platform/base/secret_mask.h"
 
 #include <QDate>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -23,16 +23,6 @@ StatementTrace::Sink& sinkRef()
 {
     static StatementTrace::Sink sink;
     return sink;
-}
-
-// The secret is a quoted identifier ("...", "" inside) or a run of characters up to a blank or
-// the statement's end; a trailing semicolon is not part of it.
-const QRegularExpression& identifiedBy()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"((\bIDENTIFIED\s+BY\s+)("(?:[^"]|"")*"?|[^\s;]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
 }
 
 QString typeName(ParamType type)
@@ -76,22 +66,12 @@ StatementTrace::Sink StatementTrace::setSink(Sink sink)
 
 QString StatementTrace::maskSecrets(const QString& text)
 {
-    QString result = text;
-    result.replace(identifiedBy(), QStringLiteral("\\1***"));
-    return result;
+    return phmap::maskSecrets(text);
 }
 
 QStringList StatementTrace::secretsIn(const QString& text)
 {
-    QStringList secrets;
-    auto it = identifiedBy().globalMatch(text);
-    while (it.hasNext()) {
-        QString word = it.next().captured(2);
-        if (word.size() > 1 && word.startsWith(u'"') && word.endsWith(u'"'))
-            secrets.append(word.mid(1, word.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")));
-        secrets.append(word);
-    }
-    return secrets;
+    return phmap::secretsIn(text);
 }
 
 QByteArray StatementTrace::toJsonLine(const TraceEntry& entry)

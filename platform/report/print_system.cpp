@@ -1,8 +1,10 @@
 #include "platform/report/print_system.h"
 
 #include "platform/base/file_output.h"
+#include "platform/base/log_categories.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <cups/cups.h>
@@ -53,8 +55,11 @@ int PrintSystem::submit(const QString& destination, const QString& pdfPath, cons
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(pdfPath).constData(),
                                    title.toUtf8().constData(), count, cupsOptions);
     cupsFreeOptions(count, cupsOptions);
-    if (job > 0)
+    if (job > 0) {
+        qCInfo(lcOutput).noquote() << "printed" << QFileInfo(pdfPath).size() << "bytes of PDF on" << QString::fromLocal8Bit(queue)
+                                   << "as job" << job;
         return job;
+    }
     const ipp_status_t status = cupsLastError();
     const QString reason = QString::fromUtf8(cupsLastErrorString());
     const QString printer = QString::fromLocal8Bit(queue);

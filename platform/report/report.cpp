@@ -1,5 +1,6 @@
 #include "platform/report/report.h"
 
+#include "platform/base/log_categories.h"
 #include "platform/report/group.h"
 #include "platform/report/layout_engine.h"
 #include "platform/report/report_output.h"
@@ -41,6 +42,7 @@ void Report::beginRun()
     m_engine = std::make_unique<LayoutEngine>(*this, *m_document);
     m_announcedPages = 0;
     m_cancelRequested = false;
+    m_runClock.start();
     emit productionStarted();
     m_busy = true;
     try {
@@ -83,6 +85,9 @@ void Report::runSteps(const std::function<bool()>& more)
     }
     const int finished = m_engine->finishedPages();
     if (finished > m_announcedPages) {
+        if (m_announcedPages == 0)
+            qCInfo(lcReportProduction, "%s: first page laid out in %.1f ms", qUtf8Printable(m_pageSetup.documentName),
+                   m_runClock.nsecsElapsed() / 1e6);
         m_announcedPages = finished;
         emit pagesAdded(finished);
     }
@@ -93,6 +98,12 @@ void Report::endRun(bool complete)
     m_slice.stop();
     m_engine.reset();
     m_cancelRequested = false;
+    if (complete)
+        qCInfo(lcReportProduction, "%s: %d page(s) in %.1f ms", qUtf8Printable(m_pageSetup.documentName),
+               m_document->pageCount(), m_runClock.nsecsElapsed() / 1e6);
+    else
+        qCInfo(lcReportProduction, "%s: run dropped after %.1f ms", qUtf8Printable(m_pageSetup.documentName),
+               m_runClock.nsecsElapsed() / 1e6);
     if (!complete)
         m_document.reset();
     emit productionFinished();

@@ -27,6 +27,7 @@
 #include "platform/report/document.h"
 #include "platform/report/page_setup.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -154,6 +155,7 @@ private:
     bool m_busy = false;
     bool m_cancelRequested = false;
     int m_announcedPages = 0;
+    QElapsedTimer m_runClock; // since the run began, for the production log
     QTimer m_slice; // the next step of a run, from the event loop
     // Declared last so that it goes first: it refers to the bands and the document above.
     std::unique_ptr<LayoutEngine> m_engine;

@@ -1,6 +1,8 @@
 #include "platform/standin/server_session.h"
 
 #include "platform/base/error.h"
+#include "platform/base/log_categories.h"
+#include "platform/base/secret_mask.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/oracle_functions.h"
 #include "platform/standin/password_hash.h"
@@ -396,8 +398,11 @@ Result ServerSession::execute(const QString& statement, const QList<Bind>& binds
             key += name + u'=' + QChar(u'0' + int(kind)) + u';';
         }
     }
+    // The statement as sent, secrets masked: a SET ROLE carries the role's password.
+    qCInfo(lcStandinSql).noquote() << "statement:" << maskSecrets(statement);
     auto cached = m_cache.find(key);
-    if (cached == m_cache.end()) {
+    const bool kept = cached != m_cache.end();
+    if (!kept) {
         Translator translator(m_catalog, m_state.user);
         Translation translation = translator.translate(statement, bindKinds);
         // SET ROLE carries a password: it is run at once and neither its text nor its
@@ -410,6 +415,14 @@ Result ServerSession::execute(const QString& statement, const QList<Bind>& binds
     }
     Prepared& p = **cached;
     const Translation& t = p.translation;
+    if (lcStandinSql().isInfoEnabled()) {
+        for (const QString& sql : t.sql)
+            qCInfo(lcStandinSql).noquote() << "  as SQLite:" << maskSecrets(sql);
+        if (t.semiJoinRewrite)
+            qCInfo(lcStandinSql) << "  semi-join rewrite taken";
+        if (kept)
+            qCInfo(lcStandinSql) << "  translation kept from an earlier run";
+    }
     if (!m_state.roleEnabled) {
         switch (t.gateKind) {
         case Translation::GateKind::None:

@@ -29,6 +29,8 @@ struct Translation {
     QString role;          ///< SET ROLE only
     QString rolePassword;  ///< SET ROLE only; never cached, logged or shown
     bool roleHasPassword = false;
+    /// Query only: the SQLite text is that of the semi-join rewrite (semi_join.h).
+    bool semiJoinRewrite = false;
 };
 
 } // namespace phmap::standin

@@ -289,6 +289,7 @@ Translation Translator::translate(const QString& statement, const QHash<QString,
                 if (sameBinds && sameColumns(r.columns, q.columns)) {
                     out.sql = QStringList{sql};
                     out.binds = m_binds;
+                    out.semiJoinRewrite = true;
                     break;
                 }
             } catch (const DatabaseError&) {
