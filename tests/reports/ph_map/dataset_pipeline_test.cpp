@@ -1,11 +1,11 @@
-// Reports over data-layer datasets: the cursor follows the band being printed, and a band's
-// handler may close and re-open the dataset the next band reads.
+// The report's pipelines over the form's datasets: the cursor follows the band being printed, and
+// a band's handler may close and re-open the dataset the next band reads.
 #include "platform/data/dataset.h"
 #include "platform/report/child_report.h"
 #include "platform/report/data_text.h"
-#include "platform/report/dataset_pipeline.h"
 #include "platform/report/sub_report.h"
-#include "report_test_support.h"
+#include "reports/ph_map/dataset_pipeline.h"
+#include "tests/platform/report/report_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(DatasetPipelineTest, shouldFollowTheMasterRowAndReadDatasetsReopenedByHandl
     Dataset chambers, items;
     chambers.load({FieldDef{QStringLiteral("ID_CAMARA"), FieldType::Int32}, FieldDef{QStringLiteral("NOME"), FieldType::String}},
                   {{qint64(1), QStringLiteral("Câmara 1")}, {qint64(2), QStringLiteral("Câmara 2")}, {qint64(3), QStringLiteral("Câmara 3")}});
-    DatasetPipeline master(&chambers), itemRows(&items);
+    phmap::DatasetPipeline master(chambers), itemRows(items);
 
     Report report;
     useSmallPage(report);
