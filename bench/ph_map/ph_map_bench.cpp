@@ -3,7 +3,8 @@
 // Prints the time to the first page on screen (master query, page 1 laid out with its band events'
 // queries, page 1 painted; the rest is laid out afterwards, as the preview does) with its processor
 // time and the best of a few more runs, all pages, the whole PDF, PDF writing alone through Qt's
-// engine and through libharu, the statements run and the peak memory.
+// engine and through libharu by both of the writer's paths (its own operators through libharu's
+// records, where built, and libharu's public calls alone), the statements run and the peak memory.
 //
 //   phmap_ph_map_bench [half carcasses] [output.pdf]
 #include "platform/data/client_dataset.h"
@@ -149,8 +150,18 @@ int main(int argc, char** argv)
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    std::vector<double> qtCpu, qtWall, haruCpu, haruWall;
-    qint64 qtBytes = 0, haruBytes = 0;
+    std::vector<double> qtCpu, qtWall;
+    qint64 qtBytes = 0;
+    struct HaruPath {
+        report::PdfWriter::ContentsPath path;
+        const char* name;
+        std::vector<double> cpu, wall;
+        qint64 bytes = 0;
+    };
+    std::vector<HaruPath> haruPaths;
+    if (report::PdfWriter::hasRecordsPath())
+        haruPaths.push_back({report::PdfWriter::ContentsPath::Records, "libharu, records", {}, {}, 0});
+    haruPaths.push_back({report::PdfWriter::ContentsPath::PublicApi, "libharu, public", {}, {}, 0});
     // Qt's engine takes seconds on the largest days: once is enough there.
     const int pdfRuns = halfCarcasses > 20000 ? 1 : 3;
     for (int run = 0; run < pdfRuns; ++run) {
@@ -163,17 +174,21 @@ int main(int argc, char** argv)
         qtWall.push_back(wall.nsecsElapsed() / 1e6);
         qtBytes = QFileInfo(qtPath).size();
 
-        const QString haruPath = dir.filePath(QStringLiteral("haru.pdf"));
-        wall.restart();
-        cpu = processorMilliseconds();
-        QFile file(haruPath);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        report::PdfWriter(document).write(file, 1, document.pageCount());
-        file.close();
-        haruCpu.push_back(processorMilliseconds() - cpu);
-        haruWall.push_back(wall.nsecsElapsed() / 1e6);
-        haruBytes = QFileInfo(haruPath).size();
+        for (HaruPath& haru : haruPaths) {
+            const QString haruPath = dir.filePath(QStringLiteral("haru.pdf"));
+            wall.restart();
+            cpu = processorMilliseconds();
+            QFile file(haruPath);
+            if (!file.open(QIODevice::WriteOnly))
+                return 1;
+            report::PdfWriter writer(document);
+            writer.setContentsPath(haru.path);
+            writer.write(file, 1, document.pageCount());
+            file.close();
+            haru.cpu.push_back(processorMilliseconds() - cpu);
+            haru.wall.push_back(wall.nsecsElapsed() / 1e6);
+            haru.bytes = QFileInfo(haruPath).size();
+        }
     }
 
     constexpr int kRuns = 5;
@@ -196,10 +211,13 @@ int main(int argc, char** argv)
     std::printf("  first page, best of %d runs   %8.1f ms\n", kRuns, bestFirstPageMs);
     std::printf("  whole PDF written            %8.1f ms   (processor %.1f ms, %lld bytes)\n", totalMs,
                 wholeCpuMs, QFileInfo(pdf).size());
-    std::printf("  PDF writing alone, Qt engine %8.1f ms processor (%.1f ms wall), %lld bytes\n", median(qtCpu),
+    std::printf("  PDF writing alone, Qt engine         %8.1f ms processor (%.1f ms wall), %lld bytes\n", median(qtCpu),
                 median(qtWall), qtBytes);
-    std::printf("  PDF writing alone, libharu   %8.1f ms processor (%.1f ms wall), %lld bytes   target 150 ms\n",
-                median(haruCpu), median(haruWall), haruBytes);
+    for (const HaruPath& haru : haruPaths)
+        std::printf("  PDF writing alone, %-17s %8.1f ms processor (%.1f ms wall), %lld bytes   target 150 ms\n",
+                    haru.name, median(haru.cpu), median(haru.wall), haru.bytes);
+    if (!report::PdfWriter::hasRecordsPath())
+        std::printf("  (this build writes PDF files through libharu's public calls only)\n");
     std::printf("  statements run               %8d\n", statements);
     std::printf("  peak memory                  %8.1f MB   target   200 MB  (after generating the day: %.1f MB)\n",
                 peakMegabytes(), setupPeak);

@@ -3,6 +3,9 @@
 #include "platform/base/error.h"
 #include "platform/base/file_output.h"
 #include "platform/report/document.h"
+#ifdef PHMAP_PDF_HARU_RECORDS
+#include "platform/report/pdf_haru_records.h"
+#endif
 #include "platform/report/report_font.h"
 #include "platform/report/text_placement.h"
 
@@ -25,7 +28,6 @@ namespace phmap::report {
 namespace {
 
 constexpr double kPointsPerUm = 72.0 / 25400.0;
-constexpr int kContentsLevel = Z_BEST_SPEED;
 
 // libharu reports failures through a callback; the first one is kept and raised once the library
 // has returned, since an exception must not cross its C frames.
@@ -156,10 +158,13 @@ struct PdfFont {
     }
 };
 
+class ContentOps;
+
 class Writer {
 public:
-    Writer(const Document& document, const QDateTime& created, const QString& fallbackTitle)
-        : m_document(document), m_created(created), m_fallbackTitle(fallbackTitle)
+    Writer(const Document& document, const QDateTime& created, const QString& fallbackTitle,
+           PdfWriter::ContentsPath path)
+        : m_document(document), m_created(created), m_fallbackTitle(fallbackTitle), m_path(path)
     {
     }
 
@@ -174,11 +179,12 @@ private:
     HPDF_Image haruImage(int index);
     void writeInfo();
     void writePage(int pageIndex);
-    void compressContents(HPDF_Page page);
+    std::unique_ptr<ContentOps> contentOps(HPDF_Page page);
 
     const Document& m_document;
     QDateTime m_created;
     QString m_fallbackTitle;
+    PdfWriter::ContentsPath m_path;
     HaruErrors m_errors;
     HaruDoc m_pdf;
     std::vector<std::unique_ptr<PdfFont>> m_fonts;
@@ -186,7 +192,7 @@ private:
     std::map<int, HPDF_Image> m_images;
     bool m_utfEnabled = false;
     QByteArray m_bytes; // scratch for converted texts
-    std::vector<HPDF_BYTE> m_plain, m_deflated; // scratch for a page's contents
+    std::vector<unsigned char> m_plain, m_deflated; // scratch for a page's contents
 };
 
 void Writer::check(const char* what, const char* screenWhat)
@@ -296,33 +302,106 @@ bool isGrey(QRgb c)
     return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
 }
 
-// The page's path, colour and text-positioning operators, written straight into the page's
-// contents stream. Through libharu each of them cleared a 512-byte buffer and formatted every
-// number as a float with five decimals, about a third of the writer's time on a full day; here
-// a position goes out to the hundredth of a point it was rounded to ("762.3", not "762.29999").
-// Texts, fonts, images and the graphics-state stack still go through libharu: it encodes the
-// text, marks the glyphs the embedded subset keeps and tracks the font in effect. The text
-// object is opened and closed here, so libharu's record of the page's mode is kept in step.
+// The page's path, colour and text-positioning operators. Texts, fonts, images and the
+// graphics-state stack go through libharu on both paths: it encodes the text, marks the glyphs
+// the embedded subset keeps and tracks the font in effect.
 class ContentOps {
 public:
-    explicit ContentOps(HPDF_Page page) : m_attr(static_cast<HPDF_PageAttr>(page->attr)) {}
+    enum class Paint { Fill, Stroke, FillAndStroke };
 
-    void rect(double x, double y, double w, double h, const char* paint)
+    virtual ~ContentOps() = default;
+    /// Coordinates in points from the page's bottom left corner, rounded to the hundredth.
+    virtual void rect(double x, double y, double w, double h, Paint paint) = 0;
+    virtual void line(double x1, double y1, double x2, double y2) = 0;
+    /// Intersects the clip with the rectangle; the caller saves the graphics state first.
+    virtual void clip(double x, double y, double w, double h) = 0;
+    virtual void colour(QRgb c, bool stroke) = 0;
+    virtual void lineWidth(double w) = 0;
+    /// Opens a text object with its origin at (x, y); libharu's text calls may follow.
+    virtual void beginText(double x, double y) = 0;
+    virtual void endText() = 0;
+    /// After the page's last item; nothing is written to the page afterwards.
+    virtual void finish() = 0;
+};
+
+// Through libharu's public calls only: what any libharu version offers.
+class PublicApiOps final : public ContentOps {
+public:
+    explicit PublicApiOps(HPDF_Page page) : m_page(page) {}
+
+    void rect(double x, double y, double w, double h, Paint paint) override
     {
-        put(x), put(y), put(w), put(h), text("re\n"), text(paint), text("\n");
+        HPDF_Page_Rectangle(m_page, HPDF_REAL(x), HPDF_REAL(y), HPDF_REAL(w), HPDF_REAL(h));
+        switch (paint) {
+        case Paint::Fill: HPDF_Page_Fill(m_page); break;
+        case Paint::Stroke: HPDF_Page_Stroke(m_page); break;
+        case Paint::FillAndStroke: HPDF_Page_FillStroke(m_page); break;
+        }
+    }
+    void line(double x1, double y1, double x2, double y2) override
+    {
+        HPDF_Page_MoveTo(m_page, HPDF_REAL(x1), HPDF_REAL(y1));
+        HPDF_Page_LineTo(m_page, HPDF_REAL(x2), HPDF_REAL(y2));
+        HPDF_Page_Stroke(m_page);
+    }
+    void clip(double x, double y, double w, double h) override
+    {
+        HPDF_Page_Rectangle(m_page, HPDF_REAL(x), HPDF_REAL(y), HPDF_REAL(w), HPDF_REAL(h));
+        HPDF_Page_Clip(m_page);
+        HPDF_Page_EndPath(m_page);
+    }
+    void colour(QRgb c, bool stroke) override
+    {
+        const auto level = [](int byte) { return HPDF_REAL(byte / 255.0); };
+        if (isGrey(c)) {
+            (stroke ? HPDF_Page_SetGrayStroke : HPDF_Page_SetGrayFill)(m_page, level(qRed(c)));
+            return;
+        }
+        (stroke ? HPDF_Page_SetRGBStroke : HPDF_Page_SetRGBFill)(m_page, level(qRed(c)), level(qGreen(c)), level(qBlue(c)));
+    }
+    void lineWidth(double w) override { HPDF_Page_SetLineWidth(m_page, HPDF_REAL(w)); }
+    void beginText(double x, double y) override
+    {
+        HPDF_Page_BeginText(m_page);
+        HPDF_Page_MoveTextPos(m_page, HPDF_REAL(x), HPDF_REAL(y));
+    }
+    void endText() override { HPDF_Page_EndText(m_page); }
+    void finish() override {}
+
+private:
+    HPDF_Page m_page;
+};
+
+#ifdef PHMAP_PDF_HARU_RECORDS
+// Written straight into the page's contents stream (pdf_haru_records.h says why): a position
+// goes out to the hundredth of a point it was rounded to ("762.3", not "762.29999"), and the
+// finished page is deflated at zlib's fastest level, which takes a quarter of the time of
+// libharu's default level for a tenth more bytes, so a finished page waits in memory compressed
+// rather than plain until the document is saved.
+class RecordOps final : public ContentOps {
+public:
+    RecordOps(HPDF_Page page, std::vector<unsigned char>& plain, std::vector<unsigned char>& deflated)
+        : m_page(page), m_plain(plain), m_deflated(deflated)
+    {
+    }
+
+    void rect(double x, double y, double w, double h, Paint paint) override
+    {
+        put(x), put(y), put(w), put(h), text("re\n");
+        text(paint == Paint::FillAndStroke ? "B\n" : paint == Paint::Fill ? "f\n" : "S\n");
         flush();
     }
-    void line(double x1, double y1, double x2, double y2)
+    void line(double x1, double y1, double x2, double y2) override
     {
         put(x1), put(y1), text("m\n"), put(x2), put(y2), text("l\nS\n");
         flush();
     }
-    void clip(double x, double y, double w, double h)
+    void clip(double x, double y, double w, double h) override
     {
         put(x), put(y), put(w), put(h), text("re\nW\nn\n");
         flush();
     }
-    void colour(QRgb c, bool stroke)
+    void colour(QRgb c, bool stroke) override
     {
         if (isGrey(c))
             put(qRed(c) / 255.0, 5), text(stroke ? "G\n" : "g\n");
@@ -330,22 +409,27 @@ public:
             put(qRed(c) / 255.0, 5), put(qGreen(c) / 255.0, 5), put(qBlue(c) / 255.0, 5), text(stroke ? "RG\n" : "rg\n");
         flush();
     }
-    void lineWidth(double w)
+    void lineWidth(double w) override
     {
         put(w), text("w\n");
         flush();
     }
-    void beginText(double x, double y)
+    void beginText(double x, double y) override
     {
         text("BT\n"), put(x), put(y), text("Td\n");
         flush();
-        m_attr->gmode = HPDF_GMODE_TEXT_OBJECT;
+        haru_records::setInTextObject(m_page, true);
     }
-    void endText()
+    void endText() override
     {
         text("ET\n");
         flush();
-        m_attr->gmode = HPDF_GMODE_PAGE_DESCRIPTION;
+        haru_records::setInTextObject(m_page, false);
+    }
+    void finish() override
+    {
+        if (!haru_records::deflateContents(m_page, Z_BEST_SPEED, m_plain, m_deflated))
+            outOfMemory();
     }
 
 private:
@@ -378,16 +462,27 @@ private:
     }
     void flush()
     {
-        HPDF_Stream_Write(m_attr->stream, reinterpret_cast<const HPDF_BYTE*>(m_buffer.data()),
-                          HPDF_UINT(m_end - m_buffer.data()));
+        haru_records::append(m_page, m_buffer.data(), std::size_t(m_end - m_buffer.data()));
         m_end = m_buffer.data();
     }
 
     static constexpr int kNumberRoom = 40;
-    HPDF_PageAttr m_attr;
+    HPDF_Page m_page;
+    std::vector<unsigned char>& m_plain;
+    std::vector<unsigned char>& m_deflated;
     std::array<char, 8 * kNumberRoom> m_buffer;
     char* m_end = m_buffer.data();
 };
+#endif
+
+std::unique_ptr<ContentOps> Writer::contentOps(HPDF_Page page)
+{
+#ifdef PHMAP_PDF_HARU_RECORDS
+    if (m_path == PdfWriter::ContentsPath::Records)
+        return std::make_unique<RecordOps>(page, m_plain, m_deflated);
+#endif
+    return std::make_unique<PublicApiOps>(page);
+}
 
 void Writer::writePage(int pageIndex)
 {
@@ -397,7 +492,8 @@ void Writer::writePage(int pageIndex)
     HPDF_Page_SetWidth(page, HPDF_REAL(sizeUm.width() * kPointsPerUm));
     HPDF_Page_SetHeight(page, HPDF_REAL(pageHeightPt));
     check("page", "página");
-    ContentOps ops(page);
+    const std::unique_ptr<ContentOps> opsOnPage = contentOps(page);
+    ContentOps& ops = *opsOnPage;
 
     // Positions go out to a hundredth of a point (3.5 µm), far finer than paper or screen show;
     // every further digit is content to format and compress.
@@ -439,7 +535,9 @@ void Writer::writePage(int pageIndex)
             if (item.outlined)
                 useStroke(item.color, item.penWidthUm);
             ops.rect(px(r.left()), py(r.top() + r.height()), px(r.width()), px(r.height()),
-                     item.filled && item.outlined ? "B" : item.filled ? "f" : "S");
+                     item.filled && item.outlined ? ContentOps::Paint::FillAndStroke
+                     : item.filled                ? ContentOps::Paint::Fill
+                                                  : ContentOps::Paint::Stroke);
             break;
         }
         case ItemKind::Line:
@@ -493,46 +591,7 @@ void Writer::writePage(int pageIndex)
         }
     }
     check("page", "página");
-    compressContents(page);
-}
-
-// libharu writes a stream's dictionary itself and drops any /Filter entry from a stream it does
-// not compress; this names the filter of a contents stream compressed by compressContents.
-HPDF_STATUS writeFlateFilter(HPDF_Dict, HPDF_Stream out)
-{
-    return HPDF_Stream_WriteStr(out, "/Filter /FlateDecode\012");
-}
-
-// libharu deflates page contents at zlib's default level and offers no other; on a day of
-// hundreds of pages that was a quarter of the whole report's time. Its pages are therefore
-// written uncompressed and each page's contents are deflated here at zlib's fastest level,
-// which takes a quarter of the time for a tenth more bytes, and the finished page waits in
-// memory compressed rather than plain until the document is saved. This reaches the page's
-// contents stream through the records libharu's installed headers declare (hpdf_pages.h,
-// hpdf_objects.h); nothing is written to a page after this.
-void Writer::compressContents(HPDF_Page page)
-{
-    auto* attr = static_cast<HPDF_PageAttr>(page->attr);
-    HPDF_Dict contents = attr->contents;
-    // A stream libharu already filters, or whose dictionary it writes with a hook of its own, is
-    // left to libharu.
-    if (contents->filter != HPDF_STREAM_FILTER_NONE || contents->write_fn)
-        return;
-    HPDF_Stream stream = attr->stream;
-    HPDF_UINT32 size = HPDF_Stream_Size(stream);
-    m_plain.resize(size);
-    if (size > 0) {
-        HPDF_Stream_Seek(stream, 0, HPDF_SEEK_SET);
-        HPDF_Stream_Read(stream, m_plain.data(), &size);
-    }
-    check("page", "página");
-    uLongf deflatedSize = compressBound(uLong(size));
-    m_deflated.resize(deflatedSize);
-    if (compress2(m_deflated.data(), &deflatedSize, m_plain.data(), uLong(size), kContentsLevel) != Z_OK)
-        outOfMemory();
-    HPDF_MemStream_FreeData(stream);
-    HPDF_Stream_Write(stream, m_deflated.data(), HPDF_UINT(deflatedSize));
-    contents->write_fn = writeFlateFilter;
+    ops.finish();
     check("page", "página");
 }
 
@@ -542,8 +601,10 @@ bool Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& 
     m_pdf.doc = HPDF_New(onHaruError, &m_errors);
     if (!m_pdf.doc)
         outOfMemory();
-    // Page contents are compressed page by page (compressContents); fonts and images by libharu.
-    HPDF_SetCompressionMode(m_pdf.doc, HPDF_COMP_IMAGE | HPDF_COMP_METADATA);
+    // On the records path page contents are deflated page by page (RecordOps::finish), fonts and
+    // images by libharu; otherwise libharu compresses everything.
+    HPDF_SetCompressionMode(m_pdf.doc, m_path == PdfWriter::ContentsPath::Records ? HPDF_COMP_IMAGE | HPDF_COMP_METADATA
+                                                                              : HPDF_COMP_ALL);
     check("document", "documento");
     for (int i = 0; i < m_document.fontCount(); ++i) {
         const QFont& font = m_document.font(i);
@@ -583,20 +644,34 @@ bool Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& 
 
 PdfWriter::PdfWriter(const Document& document) : m_document(document) {}
 
+bool PdfWriter::hasRecordsPath()
+{
+#ifdef PHMAP_PDF_HARU_RECORDS
+    return true;
+#else
+    return false;
+#endif
+}
+
+PdfWriter::ContentsPath PdfWriter::contentsPath() const
+{
+    return hasRecordsPath() ? m_path : ContentsPath::PublicApi;
+}
+
 bool PdfWriter::write(QIODevice& device, int fromPage, int toPage, const std::function<bool(int, int)>& progress) const
 {
     fromPage = qMax(1, fromPage);
     toPage = qMin(m_document.pageCount(), toPage);
     if (fromPage > toPage)
         return false;
-    return Writer(m_document, m_created, m_fallbackTitle)
+    return Writer(m_document, m_created, m_fallbackTitle, contentsPath())
         .run(fromPage, toPage, progress, [&device](const char* data, qsizetype size) { device.write(data, size); });
 }
 
 QByteArray PdfWriter::toByteArray() const
 {
     QByteArray out;
-    Writer(m_document, m_created, m_fallbackTitle).run(1, m_document.pageCount(), {}, [&out](const char* data, qsizetype size) {
+    Writer(m_document, m_created, m_fallbackTitle, contentsPath()).run(1, m_document.pageCount(), {}, [&out](const char* data, qsizetype size) {
         out.append(data, size);
     });
     return out;

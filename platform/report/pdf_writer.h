@@ -15,6 +15,12 @@
 //
 // Document information comes from the page model (title, author) with "phmap" as creator and
 // the time of writing as creation date. Errors raise phmap::IoError.
+//
+// Paths, colours and text positions reach the page in one of two ways (ContentsPath), which give
+// the same pages: written by the writer itself into the page's contents, through libharu's
+// private records (pdf_haru_records.h; about half the writer's time saved on a full day), or
+// through libharu's public calls alone. The first is the default where it is built: only against
+// the libharu version it was written for, and not with PHMAP_PDF_PUBLIC_API_ONLY.
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -27,7 +33,19 @@ class Document;
 
 class PdfWriter {
 public:
+    enum class ContentsPath {
+        Records,   ///< operators written into the page's contents, deflated at zlib's fastest level
+        PublicApi, ///< libharu's public calls and its own compression
+    };
+
     explicit PdfWriter(const Document& document);
+
+    /// Whether this build has the records path.
+    static bool hasRecordsPath();
+    /// Records where built, else the public calls; Records asked of a build without it gives
+    /// PublicApi.
+    void setContentsPath(ContentsPath path) { m_path = path; }
+    ContentsPath contentsPath() const;
 
     /// The creation date written into the document information; now when not set (tests pin it).
     void setCreationDate(const QDateTime& when) { m_created = when; }
@@ -49,6 +67,7 @@ private:
     const Document& m_document;
     QDateTime m_created;
     QString m_fallbackTitle;
+    ContentsPath m_path = ContentsPath::Records;
 };
 
 } // namespace phmap::report

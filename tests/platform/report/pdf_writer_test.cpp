@@ -1,6 +1,9 @@
 // The PDF written from the page model, read back with poppler's tools: what it says about itself,
 // text with its accents, every text where the painter puts it, the same picture as the painter's
-// page, and a picture stored once however many pages show it.
+// page, colours, rules and pictures where their boxes say, and a picture stored once however many
+// pages show it. Every case runs on both of the writer's contents paths, and every file written
+// must pass qpdf's check, which repairs nothing (poppler reads past a wrong /Length or
+// cross-reference table without a word).
 #include "platform/report/pdf_writer.h"
 #include "platform/report/report_font.h"
 #include "platform/report/report_output.h"
@@ -25,10 +28,22 @@ QString run(const QString& program, const QStringList& arguments)
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString()
+                      << process.readAllStandardOutput().toStdString();
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+/// qpdf's structural check: cross-reference table, stream lengths, every stream decoded.
+void expectQpdfAccepts(const QString& path)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    ASSERT_TRUE(qpdf.waitForFinished(30000)) << "qpdf did not finish";
+    // 0: no problem; 3: warnings (a repaired file); 2: errors.
+    EXPECT_EQ(qpdf.exitCode(), 0) << "qpdf --check " << path.toStdString() << ":\n"
+                                  << qpdf.readAllStandardOutput().toStdString() << qpdf.readAllStandardError().toStdString();
 }
 
 PageItem text(const QString& s, const QRect& box, int font, int alignment = Qt::AlignLeft | Qt::AlignTop,
@@ -55,22 +70,83 @@ PageItem rect(const QRect& box, bool filled, QRgb fill, bool outlined = true)
     return item;
 }
 
-class PdfFromPageModel : public ::testing::Test {
+PageItem line(const QRect& box, int penWidthUm, QRgb color = qRgb(0, 0, 0))
+{
+    PageItem item;
+    item.kind = ItemKind::Line;
+    item.rectUm = box;
+    item.penWidthUm = penWidthUm;
+    item.color = color;
+    return item;
+}
+
+PageItem picture(int imageIndex, const QRect& box)
+{
+    PageItem item;
+    item.kind = ItemKind::Image;
+    item.imageIndex = imageIndex;
+    item.rectUm = box;
+    return item;
+}
+
+using Path = PdfWriter::ContentsPath;
+
+class PdfFromPageModel : public ::testing::TestWithParam<Path> {
 protected:
+    void SetUp() override
+    {
+        if (GetParam() == Path::Records && !PdfWriter::hasRecordsPath())
+            GTEST_SKIP() << "this build writes through libharu's public calls only";
+    }
+    PdfWriter writerFor(const Document& doc) const
+    {
+        PdfWriter writer(doc);
+        writer.setContentsPath(GetParam());
+        return writer;
+    }
     QString write(const Document& doc, const QString& name = QStringLiteral("out.pdf"))
     {
         const QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        PdfWriter writer(doc);
+        PdfWriter writer = writerFor(doc);
         writer.setCreationDate(QDateTime(QDate(2025, 3, 3), QTime(14, 5, 6), QTimeZone(-3 * 3600)));
         EXPECT_TRUE(writer.write(file, 1, doc.pageCount()));
+        file.close();
+        expectQpdfAccepts(path);
         return path;
+    }
+    /// The first page as a PDF viewer shows it, at `dpi`.
+    QImage viewed(const QString& path, int dpi)
+    {
+        const QString base = dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral("-viewed"));
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), path, base});
+        return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     }
     QTemporaryDir dir;
 };
 
-TEST_F(PdfFromPageModel, shouldCarryTitleAuthorCreatorAndCreationDate)
+constexpr int kDpi = 150;
+
+QPoint pixelAt(double xMm, double yMm)
+{
+    return QPoint(qRound(xMm / 25.4 * kDpi), qRound(yMm / 25.4 * kDpi));
+}
+
+/// Each channel within a step of the expected one: rasterisers round 8-bit levels differently.
+::testing::AssertionResult colourNear(const QImage& image, double xMm, double yMm, QRgb expected)
+{
+    const QRgb seen = image.pixel(pixelAt(xMm, yMm));
+    if (std::abs(qRed(seen) - qRed(expected)) <= 2 && std::abs(qGreen(seen) - qGreen(expected)) <= 2
+        && std::abs(qBlue(seen) - qBlue(expected)) <= 2)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at " << xMm << "," << yMm << " mm: rgb(" << qRed(seen) << "," << qGreen(seen)
+                                       << "," << qBlue(seen) << "), expected rgb(" << qRed(expected) << ","
+                                       << qGreen(expected) << "," << qBlue(expected) << ")";
+}
+
+TEST_P(PdfFromPageModel, shouldCarryTitleAuthorCreatorAndCreationDate)
 {
     Document doc(QSize(mm(210), mm(297)));
     doc.setInfo({QStringLiteral("Checagem de pH das Carcaças"), QStringLiteral("ZUNTA")});
@@ -86,7 +162,7 @@ TEST_F(PdfFromPageModel, shouldCarryTitleAuthorCreatorAndCreationDate)
 
 // Every style the report uses, with its accents; a character outside the single-byte code page
 // goes through the font's Unicode form and comes back as well.
-TEST_F(PdfFromPageModel, shouldGiveTextBackWithItsAccentsInEveryStyle)
+TEST_P(PdfFromPageModel, shouldGiveTextBackWithItsAccentsInEveryStyle)
 {
     Document doc(QSize(mm(210), mm(297)));
     const int regular = doc.fontIndex(reportFont(8));
@@ -117,7 +193,7 @@ TEST_F(PdfFromPageModel, shouldGiveTextBackWithItsAccentsInEveryStyle)
 
 // Left, centred and right-aligned texts start where the painter starts them, to well within
 // 0.05 mm, and the top of each line is where the painter puts it; one face at two sizes keeps both.
-TEST_F(PdfFromPageModel, shouldPlaceEveryTextWhereThePainterDoes)
+TEST_P(PdfFromPageModel, shouldPlaceEveryTextWhereThePainterDoes)
 {
     Document doc(QSize(mm(210), mm(297)));
     const int f7 = doc.fontIndex(reportFont(7));
@@ -169,7 +245,7 @@ TEST_F(PdfFromPageModel, shouldPlaceEveryTextWhereThePainterDoes)
 // The page as a PDF viewer draws it and as the painter draws it: fills, outlines, rules, text
 // colours and clips in the same places. A cell filled red with white text, framed cells, a thick
 // rule, a text cut at its box followed by one that is not.
-TEST_F(PdfFromPageModel, shouldLookLikeThePaintedPage)
+TEST_P(PdfFromPageModel, shouldLookLikeThePaintedPage)
 {
     Document doc(QSize(mm(100), mm(60)));
     const int f = doc.fontIndex(reportFont(9, true));
@@ -191,15 +267,10 @@ TEST_F(PdfFromPageModel, shouldLookLikeThePaintedPage)
     cut.clipUm = cut.rectUm;
     page.items.push_back(cut);
     page.items.push_back(text(QStringLiteral("OM"), QRect(mm(60), mm(50), mm(20), mm(5)), f));
-    const QString path = write(doc);
-
-    constexpr int dpi = 150;
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("viewer"))});
-    const QImage viewed = QImage(dir.filePath(QStringLiteral("viewer.png"))).convertToFormat(QImage::Format_RGB32);
-    const QImage painted = ReportOutput::renderPage(doc, 0, dpi);
+    const QImage viewed = this->viewed(write(doc), kDpi);
+    const QImage painted = ReportOutput::renderPage(doc, 0, kDpi);
     ASSERT_EQ(viewed.size(), painted.size());
-    auto at = [&](double xMm, double yMm) { return QPoint(qRound(xMm / 25.4 * dpi), qRound(yMm / 25.4 * dpi)); };
+    const auto at = pixelAt;
     EXPECT_EQ(viewed.pixel(at(52, 7)), qRgb(255, 0, 0));
     EXPECT_EQ(viewed.pixel(at(30, 13)), qRgb(192, 192, 192));
     EXPECT_LT(qGray(viewed.pixel(at(50, 45))), 100); // on the rule
@@ -224,9 +295,116 @@ TEST_F(PdfFromPageModel, shouldLookLikeThePaintedPage)
     EXPECT_LT(differing, painted.width() * painted.height() / 500) << differing << " pixels differ";
 }
 
+/// Pixels in the rectangle (millimetres) within a step of `colour`.
+int pixelsOfColour(const QImage& image, const QRectF& boxMm, QRgb colour)
+{
+    const QRect box(pixelAt(boxMm.left(), boxMm.top()), pixelAt(boxMm.right(), boxMm.bottom()));
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb seen = image.pixel(x, y);
+            count += std::abs(qRed(seen) - qRed(colour)) <= 2 && std::abs(qGreen(seen) - qGreen(colour)) <= 2
+                     && std::abs(qBlue(seen) - qBlue(colour)) <= 2;
+        }
+    return count;
+}
+
+// Every colour reaches the page with its own three channels, whichever operator carries it: a
+// fill, an outline, a rule and a text, each in a colour whose red, green and blue all differ (a
+// grey, or pure red, would hide channels written in the wrong order). The painter is held to the
+// same, so the two outputs agree.
+TEST_P(PdfFromPageModel, shouldPaintEachColourWithItsOwnRedGreenAndBlue)
+{
+    const QRgb fill = qRgb(30, 160, 90), outline = qRgb(200, 40, 120), ruleColour = qRgb(20, 90, 200),
+               ink = qRgb(150, 60, 10);
+    Document doc(QSize(mm(100), mm(60)));
+    const int font = doc.fontIndex(reportFont(36, true));
+    Document::Page& page = doc.addPage();
+    PageItem framed = rect(QRect(mm(5), mm(5), mm(30), mm(20)), true, fill);
+    framed.color = outline;
+    framed.penWidthUm = mm(2);
+    page.items.push_back(framed);
+    page.items.push_back(line(QRect(mm(45), mm(10), mm(40), 0), mm(2), ruleColour));
+    page.items.push_back(text(QStringLiteral("IIII"), QRect(mm(45), mm(25), mm(50), mm(25)), font,
+                              Qt::AlignLeft | Qt::AlignTop, ink));
+    const QImage pdf = viewed(write(doc), kDpi);
+    const QImage painted = ReportOutput::renderPage(doc, 0, kDpi);
+    for (const auto& [output, image] : {std::pair{"pdf", &pdf}, std::pair{"painter", &painted}}) {
+        SCOPED_TRACE(output);
+        EXPECT_TRUE(colourNear(*image, 20, 15, fill));
+        EXPECT_TRUE(colourNear(*image, 5, 15, outline)) << "on the outline, which is centred on the box's edge";
+        EXPECT_TRUE(colourNear(*image, 65, 10, ruleColour));
+        EXPECT_GT(pixelsOfColour(*image, QRectF(45, 25, 50, 25), ink), 200) << "the text's ink";
+    }
+}
+
+// A rule runs from its box's left to left + width and from its top to top + height, wherever it
+// starts: rules that start at the page's edge would hide an end written as the width alone.
+TEST_P(PdfFromPageModel, shouldDrawEveryRuleFromItsStartToItsEnd)
+{
+    struct RuleCase {
+        const char* name;
+        QRectF boxMm;        ///< a rule from the top left to (left + width, top + height)
+        QPointF insideMm[2]; ///< just inside either end
+        QPointF outsideMm[2]; ///< just past either end
+    };
+    const RuleCase cases[] = {
+        {"horizontal", QRectF(30, 10, 40, 0), {{30.5, 10}, {69.5, 10}}, {{29.3, 10}, {70.7, 10}}},
+        {"vertical", QRectF(80, 15, 0, 30), {{80, 15.5}, {80, 44.5}}, {{80, 14.3}, {80, 45.7}}},
+    };
+    Document doc(QSize(mm(100), mm(60)));
+    Document::Page& page = doc.addPage();
+    for (const RuleCase& c : cases) {
+        QRect box(mm(c.boxMm.left()), mm(c.boxMm.top()), mm(c.boxMm.width()), mm(c.boxMm.height()));
+        page.items.push_back(line(box, mm(1)));
+    }
+    const QImage pdf = viewed(write(doc), kDpi);
+    const QImage painted = ReportOutput::renderPage(doc, 0, kDpi);
+    for (const auto& [output, image] : {std::pair{"pdf", &pdf}, std::pair{"painter", &painted}})
+        for (const RuleCase& c : cases) {
+            SCOPED_TRACE(std::string(output) + " " + c.name);
+            for (const QPointF& p : c.insideMm)
+                EXPECT_TRUE(colourNear(*image, p.x(), p.y(), qRgb(0, 0, 0))) << "inside an end";
+            for (const QPointF& p : c.outsideMm)
+                EXPECT_TRUE(colourNear(*image, p.x(), p.y(), qRgb(255, 255, 255))) << "past an end";
+        }
+}
+
+// A picture fills its box, whatever its own proportions, the right way up and round: one whose
+// quarters are four colours, 60 by 20 pixels, in a box of 30 by 24 mm.
+TEST_P(PdfFromPageModel, shouldFillThePicturesBoxTheRightWayUp)
+{
+    const QRgb topLeft = qRgb(220, 30, 30), topRight = qRgb(30, 160, 90), bottomLeft = qRgb(30, 60, 200),
+               bottomRight = qRgb(230, 200, 40);
+    QImage quarters(60, 20, QImage::Format_RGB32);
+    for (int y = 0; y < quarters.height(); ++y)
+        for (int x = 0; x < quarters.width(); ++x)
+            quarters.setPixel(x, y, y < 10 ? (x < 30 ? topLeft : topRight) : (x < 30 ? bottomLeft : bottomRight));
+    Document doc(QSize(mm(100), mm(60)));
+    const int index = doc.imageIndex(quarters);
+    doc.addPage().items.push_back(picture(index, QRect(mm(20), mm(10), mm(30), mm(24))));
+    const QImage pdf = viewed(write(doc), kDpi);
+    const QImage painted = ReportOutput::renderPage(doc, 0, kDpi);
+    const QRgb white = qRgb(255, 255, 255);
+    for (const auto& [output, image] : {std::pair{"pdf", &pdf}, std::pair{"painter", &painted}}) {
+        SCOPED_TRACE(output);
+        // Each quarter near its corners, then the page just outside every side of the box.
+        EXPECT_TRUE(colourNear(*image, 21, 11, topLeft));
+        EXPECT_TRUE(colourNear(*image, 49, 11, topRight));
+        EXPECT_TRUE(colourNear(*image, 21, 33, bottomLeft));
+        EXPECT_TRUE(colourNear(*image, 49, 33, bottomRight));
+        EXPECT_TRUE(colourNear(*image, 34, 20.5, topLeft));
+        EXPECT_TRUE(colourNear(*image, 34, 23.5, bottomLeft));
+        EXPECT_TRUE(colourNear(*image, 35, 9, white));
+        EXPECT_TRUE(colourNear(*image, 35, 35, white));
+        EXPECT_TRUE(colourNear(*image, 19, 22, white));
+        EXPECT_TRUE(colourNear(*image, 51, 22, white));
+    }
+}
+
 // Page contents leave the writer deflated (a day of hundreds of pages would be several times
 // larger otherwise), every page of them readable again, an empty page included.
-TEST_F(PdfFromPageModel, shouldDeflateEveryPagesContents)
+TEST_P(PdfFromPageModel, shouldDeflateEveryPagesContents)
 {
     Document doc(QSize(mm(210), mm(297)));
     const int f = doc.fontIndex(reportFont(8));
@@ -251,7 +429,7 @@ TEST_F(PdfFromPageModel, shouldDeflateEveryPagesContents)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +4\n")))) << info.toStdString();
 }
 
-TEST_F(PdfFromPageModel, shouldStoreAPictureOnceForEveryPageShowingIt)
+TEST_P(PdfFromPageModel, shouldStoreAPictureOnceForEveryPageShowingIt)
 {
     Document doc(QSize(mm(100), mm(60)));
     QImage logo(60, 20, QImage::Format_ARGB32);
@@ -284,7 +462,7 @@ TEST_F(PdfFromPageModel, shouldStoreAPictureOnceForEveryPageShowingIt)
     EXPECT_TRUE(list.contains(QStringLiteral("smask"))) << "the transparent part is kept as a mask";
 }
 
-TEST_F(PdfFromPageModel, shouldWriteOnlyTheAskedPagesAndStopWhenTold)
+TEST_P(PdfFromPageModel, shouldWriteOnlyTheAskedPagesAndStopWhenTold)
 {
     Document doc(QSize(mm(100), mm(60)));
     const int f = doc.fontIndex(reportFont(8));
@@ -293,7 +471,7 @@ TEST_F(PdfFromPageModel, shouldWriteOnlyTheAskedPagesAndStopWhenTold)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QList<int> steps;
-    EXPECT_TRUE(PdfWriter(doc).write(buffer, 2, 3, [&](int done, int total) {
+    EXPECT_TRUE(writerFor(doc).write(buffer, 2, 3, [&](int done, int total) {
         steps << done << total;
         return true;
     }));
@@ -302,6 +480,7 @@ TEST_F(PdfFromPageModel, shouldWriteOnlyTheAskedPagesAndStopWhenTold)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(buffer.data());
     file.close();
+    expectQpdfAccepts(file.fileName());
     const QString extracted = run(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
     EXPECT_FALSE(extracted.contains(QStringLiteral("Página 1")));
     EXPECT_TRUE(extracted.contains(QStringLiteral("Página 2")) && extracted.contains(QStringLiteral("Página 3")));
@@ -309,8 +488,13 @@ TEST_F(PdfFromPageModel, shouldWriteOnlyTheAskedPagesAndStopWhenTold)
 
     QBuffer stopped;
     stopped.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(PdfWriter(doc).write(stopped, 1, 4, [](int, int) { return false; }));
+    EXPECT_FALSE(writerFor(doc).write(stopped, 1, 4, [](int, int) { return false; }));
     EXPECT_TRUE(stopped.data().isEmpty()) << "nothing is written when the job is stopped";
 }
+
+INSTANTIATE_TEST_SUITE_P(ContentsPaths, PdfFromPageModel, ::testing::Values(Path::Records, Path::PublicApi),
+                         [](const ::testing::TestParamInfo<Path>& info) {
+                             return std::string(info.param == Path::Records ? "records" : "publicApi");
+                         });
 
 } // namespace
