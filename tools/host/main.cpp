@@ -24,6 +24,7 @@
 #include <new>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,25 +44,40 @@ struct Options {
 };
 
 const char* const Usage =
-    "usage: phmap-host [--module PATH] --connection FILE [--company N]... [--screen modal|modeless]\n";
+    "Usage: phmap-host [--module PATH] --connection FILE [--company N]... [--screen modal|modeless]\n";
 
 const char* const Help =
-    "Loads libphmap.so and calls its exports in the host's order: DBSyncXE with the connection\n"
-    "parameter block, SetEmpresa for each --company, Ex_F_RMapaRegistroPHV12 when --screen is given,\n"
-    "then LibExit.\n"
+    "Loads the pH map module (libphmap.so) as the host application does and calls its exports in the\n"
+    "host's order: DBSyncXE with the connection parameter block, SetEmpresa for each --company in\n"
+    "order, Ex_F_RMapaRegistroPHV12 when --screen is given, then LibExit; the module is unloaded\n"
+    "last. An error raised by the module is printed as \"error: <text>\", and the module is still\n"
+    "taken down. phmap-host is not a Qt program: the module starts Qt itself, as under the host.\n"
     "\n"
-    "  --module PATH        the module to load (default: the one built or installed with it)\n"
-    "  --connection FILE    the connection parameter block, as the host hands it\n"
-    "  --company N          select this company after connecting; may be repeated\n"
-    "  --screen MODE        open the report screen, modal or modeless\n"
+    "Options:\n"
+    "  --module PATH        the module to load (default: the one built with phmap-host, or the\n"
+    "                       installed one in the library folder's phmap/ subfolder)\n"
+    "  --connection FILE    the connection parameter block, as the host hands it: NAME=value lines\n"
+    "                       (SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY) in the code set of\n"
+    "                       the locale; SERVER NAME=standin:FILE opens an embedded server database\n"
+    "  --company N          select company N after connecting; may be repeated\n"
+    "  --screen MODE        open the report screen, modal (returns when it is closed) or modeless\n"
     "  -h, --help           show this help and exit\n"
     "  -v, --version        show the version and exit\n"
+    "\n"
+    "Every option but --company is given once.\n"
+    "\n"
+    "Environment:\n"
+    "  PHMAP_CONFIG         the settings file holding [Session] RolePassword= (default: phmap.ini\n"
+    "                       beside the module, else beside phmap-host)\n"
+    "  PHMAP_ROLE_PASSWORD  the role password, over the settings file\n"
+    "  PHMAP_SQL_TRACE      a file to which one JSON line per statement is appended (no secrets)\n"
+    "  QT_LOGGING_RULES     \"phmap.*=true\" prints what the module does (statements, pages, files)\n"
     "\n"
     "Exit status: 0 done, 1 the module raised an error or could not be loaded, 2 wrong arguments.\n";
 
 [[noreturn]] void usage(const std::string& problem)
 {
-    std::cerr << "phmap-host: " << problem << "\n" << Usage;
+    std::cerr << "phmap-host: " << problem << "\n" << Usage << "run phmap-host --help for the options\n";
     std::exit(2);
 }
 
@@ -92,6 +108,13 @@ double companyCode(const std::string& text)
     return value;
 }
 
+// An option that takes one value, given twice, would silently keep the last: refused instead.
+void once(std::set<std::string>& seen, const char* option)
+{
+    if (!seen.insert(option).second)
+        usage(std::string(option) + " is given more than once");
+}
+
 Options parse(int argc, char** argv)
 {
     // getopt_long rather than Qt's parser: the host is deliberately not a Qt program.
@@ -102,6 +125,7 @@ Options parse(int argc, char** argv)
         {nullptr, 0, nullptr, 0},
     };
     Options options;
+    std::set<std::string> seen;
     opterr = 0; // the messages below name the option the way the usage line does
     optind = 1;
     for (;;) {
@@ -109,10 +133,17 @@ Options parse(int argc, char** argv)
         if (c == -1)
             break;
         switch (c) {
-        case 'm': options.module = optarg; break;
-        case 'c': options.connection = optarg; break;
+        case 'm':
+            once(seen, "--module");
+            options.module = optarg;
+            break;
+        case 'c':
+            once(seen, "--connection");
+            options.connection = optarg;
+            break;
         case 'e': options.companies.push_back(companyCode(optarg)); break;
         case 's': {
+            once(seen, "--screen");
             const std::string mode = optarg;
             if (mode != "modal" && mode != "modeless")
                 usage("--screen is modal or modeless, not '" + mode + "'");
@@ -120,7 +151,7 @@ Options parse(int argc, char** argv)
             break;
         }
         case 'h':
-            std::cout << Usage << "\n" << Help;
+            std::cout << Usage << Help;
             std::exit(0);
         case 'v':
             std::cout << "phmap-host " << PHMAP_VERSION << "\n";

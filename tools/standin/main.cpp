@@ -22,46 +22,62 @@ using namespace phmap::standin;
 
 namespace {
 
-const char* const kUsage = R"(Usage:
-  phmap-standin create FILE --role-password PW [--demo] [--seed N] [--half-carcasses N] [--date YYYY-MM-DD]
+// The commands, each with its options; --help lists them, COMMAND --help shows one of them.
+const char* const kDescription = R"(Makes and queries embedded server databases: SQLite files that answer the module's Oracle
+statements, with users, passwords and the role ZUNTA_USER.
+
+Commands (phmap-standin COMMAND --help shows one with its options):
+
+  create FILE --role-password PW [--demo] [--seed N] [--half-carcasses N] [--date YYYY-MM-DD]
       Creates a database file (never overwrites one) with every table of the schema and the role
-      ZUNTA_USER protected by PW. With --demo it is filled with a generated slaughter day
-      (seed 1 and 2000 half carcasses unless given; --half-carcasses 10000 is a large plant's day
-      in about 30 chambers; the day is today unless --date is given) and gets demo users:
-        ZUNTA      password ZUNTA      companies 1 and 2
-        OPERADOR   password OPERADOR   company 2
-        VISITANTE  password VISITANTE  no company
-      These are demo accounts on a demo file, not secrets. The role password is never stored in
-      clear and never printed.
-  phmap-standin user FILE NAME PASSWORD [--companies 1,2,...]
+      ZUNTA_USER protected by PW. With --demo it is filled with a generated slaughter day (seed 1
+      and 2000 half carcasses unless given; --half-carcasses 10000 is a large plant's day in about
+      30 chambers; the day is today unless --date is given) and gets demo users: ZUNTA (password
+      ZUNTA, companies 1 and 2), OPERADOR (password OPERADOR, company 2) and VISITANTE (password
+      VISITANTE, no company). These are demo accounts on a demo file, not secrets. The role
+      password is never stored in clear and never printed.
+
+  user FILE NAME PASSWORD [--companies 1,2,...]
       Adds a user with the role ZUNTA_USER and the given companies granted.
-  phmap-standin sql FILE --user U --password P [--role-password PW] [--company N]
-                [--bind NAME=float:V|int:V|date:YYYY-MM-DD|text:V ...] STATEMENT
+
+  sql FILE --user U --password P [--role-password PW] [--company N] [--bind NAME=TYPE:VALUE ...] STATEMENT
       Logs on, enables the role and runs BEGIN ZUNTA.SET_NLS_PARAMETERS; END; when a role password
       is given, selects the company when given, runs STATEMENT and prints a header line of the
       column names, then one line per row, tab-separated: NULL is an empty field, numbers plain
-      decimal with a full stop, dates YYYY-MM-DD HH:MM:SS. Errors go to stderr, exit code 1.
-  phmap-standin clock FILE (--pin "YYYY-MM-DD HH:MM:SS" | --offset SECONDS | --release)
+      decimal with a full stop, dates YYYY-MM-DD HH:MM:SS. A bound value is float:V, int:V,
+      date:YYYY-MM-DD or text:V. Errors go to stderr, exit code 1.
+
+  clock FILE (--pin "YYYY-MM-DD HH:MM:SS" | --offset SECONDS | --release)
       Pins or moves the server clock (SYSDATE) for tests and demos.
-  phmap-standin fail FILE N [--code C]
-      Makes the N-th statement run on FILE from now on fail with ORA-C (default 3113).
 
-  phmap-standin --help | --version
+  fail FILE N [--code C]
+      Makes the N-th statement run on FILE from now on fail with ORA-C (default 3113).)";
 
-  Any password given as - is read from a line of standard input instead (for sql: the user's
-  password first, then the role password), which keeps it out of the process list. A STATEMENT
-  that starts with - (a comment line) goes after --. Role passwords are upper-case letters A-Z and
-  digits, as the module accepts them; user names are unquoted Oracle names (a letter, then
-  letters, digits, _, $ or #, at most 30).
-  Exit status: 0 done, 1 the work failed, 2 wrong arguments.
+const char* const kNotes = R"(
+Any password given as - is read from a line of standard input instead (for sql: the user's
+password first, then the role password), which keeps it out of the process list. A STATEMENT
+that starts with - (a comment line) goes after --. Role passwords are upper-case letters A-Z and
+digits, as the module accepts them; user names are unquoted Oracle names (a letter, then
+letters, digits, _, $ or #, at most 30). An option that takes a value is given once, except
+--bind.
+Exit status: 0 done, 1 the work failed, 2 wrong arguments.
 )";
 
 [[noreturn]] void usage(const QString& problem)
 {
     QTextStream err(stderr);
-    err << "phmap-standin: " << problem << "\n\n" << kUsage;
+    err << "phmap-standin: " << problem << "\nrun phmap-standin --help for the commands and their options\n";
     err.flush();
     std::exit(2);
+}
+
+// QCommandLineParser's help with our first line: it names the program from QCoreApplication and
+// knows nothing of commands.
+QString helpText(const QCommandLineParser& parser, const QString& usageLine, const QString& notes)
+{
+    QString text = parser.helpText();
+    text.replace(QRegularExpression(QStringLiteral("^Usage: [^\n]*")), QStringLiteral("Usage: ") + usageLine);
+    return text + notes;
 }
 
 struct Arguments {
@@ -70,28 +86,50 @@ struct Arguments {
     QStringList flags;
 };
 
+/// One option of a command: `--name VALUE` when valueName is set, else a flag.
+struct OptionSpec {
+    const char* name;
+    const char* valueName;
+    const char* description;
+    bool repeatable = false;
+};
+
 // Each command's options through QCommandLineParser: "--" ends the options, so a statement that
-// starts with "-" can follow it; an option it does not know is a usage error.
-Arguments parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions)
+// starts with "-" can follow it; an option it does not know, or one that takes a value given
+// twice (which would silently keep one of them), is a usage error. --help shows the command.
+Arguments parse(const QStringList& args, const char* synopsis, const char* description,
+                const QList<OptionSpec>& specs)
 {
     QCommandLineParser parser;
-    QList<QCommandLineOption> options;
-    for (const QString& name : valueOptions)
-        options.append(QCommandLineOption(name.mid(2), QString(), QStringLiteral("value")));
-    for (const QString& name : flagOptions)
-        options.append(QCommandLineOption(name.mid(2)));
-    parser.addOptions(options);
+    parser.setApplicationDescription(QString::fromUtf8(description));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this command's help."));
+    parser.addOption(help);
+    for (const OptionSpec& spec : specs)
+        parser.addOption(spec.valueName ? QCommandLineOption(QString::fromLatin1(spec.name), QString::fromUtf8(spec.description),
+                                                             QString::fromLatin1(spec.valueName))
+                                        : QCommandLineOption(QString::fromLatin1(spec.name), QString::fromUtf8(spec.description)));
     // QCommandLineParser skips the first word, the program's name.
     if (!parser.parse(QStringList{QStringLiteral("phmap-standin")} + args))
         usage(parser.errorText());
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << helpText(parser, QStringLiteral("phmap-standin ") + QString::fromUtf8(synopsis), QString());
+        std::exit(0);
+    }
     Arguments a;
     a.positional = parser.positionalArguments();
-    for (const QString& name : valueOptions)
-        for (const QString& value : parser.values(name.mid(2)))
-            a.options.insert(name, value);
-    for (const QString& name : flagOptions)
-        if (parser.isSet(name.mid(2)))
-            a.flags << name;
+    for (const OptionSpec& spec : specs) {
+        const QString name = QString::fromLatin1(spec.name);
+        if (!spec.valueName) {
+            if (parser.isSet(name))
+                a.flags << QStringLiteral("--") + name;
+            continue;
+        }
+        const QStringList values = parser.values(name);
+        if (values.size() > 1 && !spec.repeatable)
+            usage(QStringLiteral("--%1 is given more than once").arg(name));
+        for (const QString& value : values)
+            a.options.insert(QStringLiteral("--") + name, value);
+    }
     return a;
 }
 
@@ -195,9 +233,15 @@ QString cell(const QVariant& v)
 
 int runCreate(const QStringList& args)
 {
-    const Arguments a = parse(args, {QStringLiteral("--seed"), QStringLiteral("--half-carcasses"), QStringLiteral("--role-password"),
-                                     QStringLiteral("--date")},
-                              {QStringLiteral("--demo")});
+    const Arguments a = parse(args, "create FILE --role-password PW [--demo] [--seed N] [--half-carcasses N] [--date YYYY-MM-DD]",
+                              "Creates a database file (never overwrites one) with every table of the schema and the role\n"
+                              "ZUNTA_USER protected by PW; with --demo, filled with a generated slaughter day and demo users\n"
+                              "(ZUNTA, OPERADOR and VISITANTE, each with its name as password).",
+                              {{"role-password", "PW", "The role's password: upper-case letters A-Z and digits; - reads it from standard input."},
+                               {"demo", nullptr, "Fill the file with a generated slaughter day and the demo users."},
+                               {"seed", "N", "Seed of the generated day (default 1)."},
+                               {"half-carcasses", "N", "Half carcasses of the generated day (default 2000)."},
+                               {"date", "YYYY-MM-DD", "Slaughter date of the generated day (default today)."}});
     if (a.positional.size() != 1)
         usage(QStringLiteral("create needs exactly one FILE"));
     const QString rolePassword = secret(a.options.value(QStringLiteral("--role-password")));
@@ -242,7 +286,10 @@ int runCreate(const QStringList& args)
 
 int runUser(const QStringList& args)
 {
-    const Arguments a = parse(args, {QStringLiteral("--companies")}, {});
+    const Arguments a = parse(args, "user FILE NAME PASSWORD [--companies 1,2,...]",
+                              "Adds a user with the role ZUNTA_USER and the given companies granted; a PASSWORD of - is read\n"
+                              "from standard input.",
+                              {{"companies", "1,2,...", "Companies the user may work for (default none)."}});
     if (a.positional.size() != 3)
         usage(QStringLiteral("user needs FILE NAME PASSWORD"));
     Database::addUser(a.positional[0], userName(a.positional[1]), secret(a.positional[2]),
@@ -252,9 +299,15 @@ int runUser(const QStringList& args)
 
 int runSql(const QStringList& args)
 {
-    const Arguments a = parse(args, {QStringLiteral("--user"), QStringLiteral("--password"), QStringLiteral("--role-password"),
-                                     QStringLiteral("--company"), QStringLiteral("--bind")},
-                              {});
+    const Arguments a = parse(args, "sql FILE --user U --password P [--role-password PW] [--company N] [--bind NAME=TYPE:VALUE ...] STATEMENT",
+                              "Runs STATEMENT in a session of user U and prints a header line of the column names, then one\n"
+                              "line per row, tab-separated: NULL is an empty field, numbers plain decimal with a full stop,\n"
+                              "dates YYYY-MM-DD HH:MM:SS. A STATEMENT that starts with - goes after --.",
+                              {{"user", "U", "The user to log on as."},
+                               {"password", "P", "The user's password; - reads it from standard input."},
+                               {"role-password", "PW", "Enable the role ZUNTA_USER and the session's settings; - reads it from standard input."},
+                               {"company", "N", "Select this company before the statement."},
+                               {"bind", "NAME=TYPE:VALUE", "A bound value: float:V, int:V, date:YYYY-MM-DD or text:V; may be repeated.", true}});
     if (a.positional.size() != 2)
         usage(QStringLiteral("sql needs FILE and one STATEMENT"));
     if (!a.options.contains(QStringLiteral("--user")) || !a.options.contains(QStringLiteral("--password")))
@@ -299,7 +352,11 @@ int runSql(const QStringList& args)
 
 int runClock(const QStringList& args)
 {
-    const Arguments a = parse(args, {QStringLiteral("--pin"), QStringLiteral("--offset")}, {QStringLiteral("--release")});
+    const Arguments a = parse(args, "clock FILE (--pin \"YYYY-MM-DD HH:MM:SS\" | --offset SECONDS | --release)",
+                              "Pins or moves the server clock (SYSDATE) for tests and demos.",
+                              {{"pin", "YYYY-MM-DD HH:MM:SS", "Stop the clock at this moment."},
+                               {"offset", "SECONDS", "Run the clock this many seconds ahead (negative: behind) of the machine's."},
+                               {"release", nullptr, "Run the clock with the machine's again."}});
     if (a.positional.size() != 1)
         usage(QStringLiteral("clock needs exactly one FILE"));
     if (a.options.contains(QStringLiteral("--pin"))) {
@@ -330,7 +387,9 @@ int runClock(const QStringList& args)
 
 int runFail(const QStringList& args)
 {
-    const Arguments a = parse(args, {QStringLiteral("--code")}, {});
+    const Arguments a = parse(args, "fail FILE N [--code C]",
+                              "Makes the N-th statement run on FILE from now on fail with ORA-C.",
+                              {{"code", "C", "The error's number (default 3113)."}});
     bool ok = a.positional.size() == 2;
     const int n = ok ? a.positional[1].toInt(&ok) : 0;
     if (!ok || n < 1)
@@ -347,17 +406,30 @@ int runFail(const QStringList& args)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        usage(QStringLiteral("a command is needed"));
-    if (args[0] == u"--help" || args[0] == u"-h") {
-        QTextStream(stdout) << kUsage;
+    QCoreApplication::setApplicationName(QStringLiteral("phmap-standin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PHMAP_VERSION));
+    // The command and what follows it are the command's to read.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Shows the version."));
+    parser.addOptions({help, version});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, user, sql, clock or fail."),
+                                 QStringLiteral("COMMAND [ARGUMENTS...]"));
+    if (!parser.parse(app.arguments()))
+        usage(parser.errorText());
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << helpText(parser, QStringLiteral("phmap-standin COMMAND [ARGUMENTS...]"), QString::fromUtf8(kNotes));
         return 0;
     }
-    if (args[0] == u"--version" || args[0] == u"-v") {
+    if (parser.isSet(version)) {
         QTextStream(stdout) << "phmap-standin " << PHMAP_VERSION << '\n';
         return 0;
     }
+    QStringList args = parser.positionalArguments();
+    if (args.isEmpty())
+        usage(QStringLiteral("a command is needed"));
     const QString command = args.takeFirst();
     try {
         if (command == u"create")
