@@ -1,6 +1,7 @@
 // libphmap.so as a host sees it: its dynamic symbols, and the module loaded with dlopen by
 // phmap-host (a host without Qt, so the module runs on an application object of its own).
 #include <QDir>
+#include <utility>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -99,7 +100,11 @@ TEST_P(HostErrorTest, endsWithAClearError)
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     }
-    QStringList arguments = {QStringLiteral("--module"), ModulePath, QStringLiteral("--connection"), connection};
+    // The case's own --module or --connection takes the place of the default: each is given once.
+    QStringList arguments;
+    for (const auto& [option, value] : {std::pair{QStringLiteral("--module"), ModulePath}, std::pair{QStringLiteral("--connection"), connection}})
+        if (!c.extraArguments.contains(option))
+            arguments << option << value;
     for (QString argument : c.extraArguments)
         arguments.append(argument.replace(QStringLiteral("%d"), dir.path()));
 
