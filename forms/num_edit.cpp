@@ -3,7 +3,7 @@
 #include "forms/beep.h"
 #include "forms/event_loop_errors.h"
 #include "forms/num_edit_filter.h"
-#include "forms/number_text.h"
+#include "forms/num_edit_text.h"
 #include "platform/base/format_settings.h"
 
 #include <QClipboard>
@@ -97,7 +97,7 @@ void TNumEdit::setDecimals(int decimals)
     decimals = std::clamp(decimals, 0, 255);
     const double value = Value();
     m_decimals = decimals;
-    QLineEdit::setText(NumberText::fixed(value, m_decimals, FormatSettings::decimalSeparator()));
+    QLineEdit::setText(NumEditText::fixed(value, m_decimals, FormatSettings::decimalSeparator()));
     if (hasFocus())
         selectAll();
     update();
@@ -113,12 +113,12 @@ void TNumEdit::setShowSeparator(bool show)
 
 double TNumEdit::Value() const
 {
-    return NumberText::read(text(), FormatSettings::decimalSeparator());
+    return NumEditText::read(text(), FormatSettings::decimalSeparator());
 }
 
 void TNumEdit::setValue(double value)
 {
-    QLineEdit::setText(NumberText::fixed(value, m_decimals, FormatSettings::decimalSeparator()));
+    QLineEdit::setText(NumEditText::fixed(value, m_decimals, FormatSettings::decimalSeparator()));
     if (hasFocus())
         selectAll();
     update();
@@ -128,9 +128,9 @@ QString TNumEdit::paintedText() const
 {
     const double value = Value();
     if (m_showSeparator)
-        return NumberText::grouped(value, m_decimals, FormatSettings::decimalSeparator(),
+        return NumEditText::grouped(value, m_decimals, FormatSettings::decimalSeparator(),
                                    FormatSettings::thousandSeparator());
-    return NumberText::fixed(value, m_decimals, FormatSettings::decimalSeparator());
+    return NumEditText::fixed(value, m_decimals, FormatSettings::decimalSeparator());
 }
 
 int TNumEdit::textLeft(Qt::Alignment alignment, const QRect& area, int textWidth)
@@ -199,7 +199,7 @@ void TNumEdit::focusInEvent(QFocusEvent* e)
         return;
     }
     m_entered = true;
-    QLineEdit::setText(NumberText::fixed(Value(), m_decimals, FormatSettings::decimalSeparator()));
+    QLineEdit::setText(NumEditText::fixed(Value(), m_decimals, FormatSettings::decimalSeparator()));
     QLineEdit::focusInEvent(e);
     emit entered();
     // The enter handler may have moved the focus on already.

@@ -1,6 +1,6 @@
 #include "forms/num_edit_filter.h"
 
-#include "forms/number_text.h"
+#include "forms/num_edit_text.h"
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ NumEditFilter::Outcome NumEditFilter::apply(char16_t key, const Field& f)
             return refuse();
         // Nothing may be typed in front of the minus sign.
         if (k != u'-' && f.caret == 0 && f.selectionLength == 0
-            && NumberText::read(f.text, f.decimalSeparator) < 0)
+            && NumEditText::read(f.text, f.decimalSeparator) < 0)
             return refuse();
         if (k == sep && f.decimals == 0)
             return refuse();
@@ -45,7 +45,7 @@ NumEditFilter::Outcome NumEditFilter::apply(char16_t key, const Field& f)
     // The minus key toggles the sign and keeps the caret on its digit, unless it replaces the
     // whole text (an empty field included), where it starts a negative number as typed.
     if (k == u'-' && !wholeSelected) {
-        const double value = NumberText::read(f.text, f.decimalSeparator);
+        const double value = NumEditText::read(f.text, f.decimalSeparator);
         if (value > 0) {
             out.text = QLatin1Char('-') + f.text;
             out.caret = f.caret + 1;

@@ -1,10 +1,10 @@
-#include "forms/number_text.h"
+#include "forms/num_edit_text.h"
 
 #include <algorithm>
 
 namespace phmap {
 
-double NumberText::read(const QString& text, QChar decimalSeparator)
+double NumEditText::read(const QString& text, QChar decimalSeparator)
 {
     // The accumulator starts as "0" so that it is a valid number whatever the text holds.
     QString accumulator = QStringLiteral("0");
@@ -23,7 +23,7 @@ double NumberText::read(const QString& text, QChar decimalSeparator)
     return value;
 }
 
-QString NumberText::fixed(double value, int decimals, QChar decimalSeparator)
+QString NumEditText::fixed(double value, int decimals, QChar decimalSeparator)
 {
     QString s = QString::number(value, 'f', decimals);
     // A negative value that rounds to zero would print as "-0,00"; the field shows plain zero.
@@ -35,7 +35,7 @@ QString NumberText::fixed(double value, int decimals, QChar decimalSeparator)
     return s;
 }
 
-QString NumberText::grouped(double value, int decimals, QChar decimalSeparator,
+QString NumEditText::grouped(double value, int decimals, QChar decimalSeparator,
                             QChar thousandSeparator)
 {
     QString s = fixed(value, decimals, decimalSeparator);

@@ -8,7 +8,7 @@
 
 namespace phmap {
 
-class NumberText {
+class NumEditText {
 public:
     /// The value of any text: digits and the first decimal separator are kept, everything else
     /// (signs, thousands separators, blanks, further separators) is skipped; a leading "-" negates

@@ -4,7 +4,7 @@
 #include "forms/event_loop_errors.h"
 #include "forms/flat_button.h"
 #include "forms/num_edit.h"
-#include "forms/number_text.h"
+#include "forms/num_edit_text.h"
 #include "forms/user_settings.h"
 #include "platform/base/error.h"
 #include "platform/base/format_settings.h"
@@ -561,8 +561,8 @@ void TCF_Preview7::restoreZoom()
 void TCF_Preview7::fitPageField()
 {
     const double largest = std::max(1, ppViewer1->pageCount());
-    const QString typed = NumberText::fixed(largest, 0, FormatSettings::decimalSeparator());
-    const QString shown = NumberText::grouped(largest, 0, FormatSettings::decimalSeparator(),
+    const QString typed = NumEditText::fixed(largest, 0, FormatSettings::decimalSeparator());
+    const QString shown = NumEditText::grouped(largest, 0, FormatSettings::decimalSeparator(),
                                               FormatSettings::thousandSeparator());
     const int width = std::max({kPageFieldWidth, NumEdit1->widthFor(typed), NumEdit1->widthFor(shown)});
     const int extra = width - kPageFieldWidth;

@@ -3,7 +3,7 @@
 // thousands.
 #include "forms/beep.h"
 #include "forms/num_edit.h"
-#include "forms/number_text.h"
+#include "forms/num_edit_text.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -95,12 +95,12 @@ TEST_F(NumEditFixture, unfocusedDisplayGroupsAndEnteringShowsTheFixedForm)
     EXPECT_EQ(edit->selectedText(), text());
 }
 
-TEST(NumberText, groupsNegativeAndShortNumbers)
+TEST(NumEditText, groupsNegativeAndShortNumbers)
 {
-    EXPECT_EQ(NumberText::grouped(-1234.5, 2, u',', u'.'), QStringLiteral("-1.234,50"));
-    EXPECT_EQ(NumberText::grouped(-123, 0, u',', u'.'), QStringLiteral("-123"));
-    EXPECT_EQ(NumberText::grouped(1000, 0, u',', u'.'), QStringLiteral("1.000"));
-    EXPECT_EQ(NumberText::fixed(-0.001, 2, u','), QStringLiteral("0,00"));
+    EXPECT_EQ(NumEditText::grouped(-1234.5, 2, u',', u'.'), QStringLiteral("-1.234,50"));
+    EXPECT_EQ(NumEditText::grouped(-123, 0, u',', u'.'), QStringLiteral("-123"));
+    EXPECT_EQ(NumEditText::grouped(1000, 0, u',', u'.'), QStringLiteral("1.000"));
+    EXPECT_EQ(NumEditText::fixed(-0.001, 2, u','), QStringLiteral("0,00"));
 }
 
 // ---- the character filter, key by key ----------------------------------------------------------
