@@ -5,7 +5,7 @@
 namespace phmap {
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+const QDate kEpoch = dateTimeEpoch();
 constexpr qint64 kMsPerDay = 86'400'000;
 
 } // namespace

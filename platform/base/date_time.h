@@ -12,6 +12,12 @@ using DateTimeValue = double;
 /// The value that stands for "no date" in date editors.
 inline constexpr DateTimeValue EmptyDateValue = -700000.0;
 
+/// Day 0 of the date-time value, 30 December 1899; day numbers count from it.
+inline QDate dateTimeEpoch()
+{
+    return QDate(1899, 12, 30);
+}
+
 /// Local date-time to a date-time value. An invalid QDateTime gives EmptyDateValue.
 DateTimeValue toDateTimeValue(const QDateTime& dateTime);
 DateTimeValue toDateTimeValue(const QDate& date);

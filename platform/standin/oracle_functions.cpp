@@ -1,5 +1,6 @@
 #include "platform/standin/oracle_functions.h"
 
+#include "platform/base/date_time.h"
 #include "platform/base/error.h"
 #include "platform/standin/decimal_arithmetic.h"
 #include "platform/standin/number_text.h"
@@ -22,7 +23,7 @@ namespace phmap::standin {
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+const QDate kEpoch = dateTimeEpoch();
 
 SessionState* stateOf(sqlite3_context* ctx) { return static_cast<SessionState*>(sqlite3_user_data(ctx)); }
 

@@ -5,6 +5,7 @@
 #include "forms/radio_group_focus.h"
 #include "forms/user_settings.h"
 #include "forms/preview_window.h"
+#include "platform/base/date_time.h"
 #include "platform/base/error.h"
 #include "platform/data/query.h"
 #include "platform/report/report.h"
@@ -267,7 +268,7 @@ QDate TF_RMapaRegistroPHV12::slaughterDate() const
     if (!cxDateEditDataAbate->hasValidText())
         throw Error(cxDateEditDataAbate->invalidTextMessage());
     if (cxDateEditDataAbate->isEmpty())
-        return QDate(1899, 12, 30).addDays(qint64(EmptyDateValue));
+        return dateTimeEpoch().addDays(qint64(EmptyDateValue));
     return cxDateEditDataAbate->selectedDate();
 }
 
