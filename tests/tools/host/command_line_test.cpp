@@ -20,6 +20,34 @@ struct ToolCase {
     const char* errPart;  ///< on standard error; nullptr: standard error stays empty
 };
 
+struct ToolRun {
+    bool normalExit = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+/// Runs a tool as from a shell without a display or the module's settings.
+ToolRun runTool(const char* tool, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "PHMAP_ROLE_PASSWORD", "PHMAP_CONFIG"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(tool), arguments);
+    ToolRun run;
+    if (!process.waitForFinished(60000)) {
+        ADD_FAILURE() << tool << " did not finish";
+        return run;
+    }
+    run.normalExit = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 class ToolCommandLine : public ::testing::TestWithParam<ToolCase> {};
 
 TEST_P(ToolCommandLine, answersWithTheSharedExitStatus)
@@ -31,18 +59,12 @@ TEST_P(ToolCommandLine, answersWithTheSharedExitStatus)
     for (QString argument : c.arguments)
         arguments.append(argument.replace(QStringLiteral("%d"), dir.path()));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "PHMAP_ROLE_PASSWORD", "PHMAP_CONFIG"})
-        environment.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(c.tool), arguments);
-    ASSERT_TRUE(process.waitForFinished(60000));
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    const QString err = QString::fromUtf8(process.readAllStandardError());
+    const ToolRun run = runTool(c.tool, arguments);
+    const QString& out = run.out;
+    const QString& err = run.err;
 
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), c.exitCode) << err.toStdString();
+    EXPECT_TRUE(run.normalExit);
+    EXPECT_EQ(run.exitCode, c.exitCode) << err.toStdString();
     if (c.outPart)
         EXPECT_TRUE(out.contains(QString::fromUtf8(c.outPart))) << out.toStdString();
     else
@@ -123,15 +145,9 @@ TEST_P(ToolOptionGivenTwice, isRefusedBeforeAnyWork)
         arguments << QString::fromUtf8(c.option) << expand(c.value);
     arguments += expand(c.after).split(u' ', Qt::SkipEmptyParts);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "PHMAP_ROLE_PASSWORD", "PHMAP_CONFIG"})
-        environment.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(c.tool), arguments);
-    ASSERT_TRUE(process.waitForFinished(60000));
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitCode(), 2) << arguments.join(u' ').toStdString() << "\n" << err.toStdString();
+    const ToolRun run = runTool(c.tool, arguments);
+    const QString& err = run.err;
+    EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString() << "\n" << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("%1 is given more than once").arg(QString::fromUtf8(c.option))))
         << err.toStdString();
     EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a refused command line left files behind";
