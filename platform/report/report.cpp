@@ -189,7 +189,8 @@ void Report::printToDevices()
         return;
     if (m_deviceType == PrinterDevice) {
         produce();
-        ReportOutput::printWithDialog(*m_document, m_pageSetup.documentName, nullptr);
+        ReportOutput::printWithDialog(*m_document, m_pageSetup.documentName, nullptr, m_printFileName,
+                                      &m_printedFileName);
         return;
     }
     startProduction();

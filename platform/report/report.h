@@ -88,6 +88,15 @@ public:
     Document::Info& documentInfo() { return m_documentInfo; }
     const Document::Info& documentInfo() const { return m_documentInfo; }
 
+    /// The file the print dialog offers for printing to a file (ReportOutput's default when
+    /// empty). After a print, printedFileName() is the file printed to, or empty when the pages
+    /// went to a printer or nowhere.
+    void setPrintFileName(const QString& path) { m_printFileName = path; }
+    QString printFileName() const { return m_printFileName; }
+    QString printedFileName() const { return m_printedFileName; }
+    /// Set by whoever printed the pages through the dialog (the viewer does).
+    void setPrintedFileName(const QString& path) { m_printedFileName = path; }
+
     /// The date the print-date variables show; today when not set (tests pin it).
     void setPrintDate(const QDate& date) { m_printDate = date; }
 
@@ -149,6 +158,8 @@ private:
     int m_maxDetailsPerPage = 0;
     std::function<void()> m_beforePrint;
     QString m_deviceType = ScreenDevice;
+    QString m_printFileName;
+    QString m_printedFileName;
     QDate m_printDate;
     Document::Info m_documentInfo;
     std::unique_ptr<Document> m_document;

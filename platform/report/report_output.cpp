@@ -156,8 +156,11 @@ QString ReportOutput::defaultPrintFileName()
     return QDir(folder).filePath(QStringLiteral("Report.pdf"));
 }
 
-bool ReportOutput::printWithDialog(const Document& document, const QString& documentName, QWidget* parent)
+bool ReportOutput::printWithDialog(const Document& document, const QString& documentName, QWidget* parent,
+                                   const QString& offeredFile, QString* writtenFile)
 {
+    if (writtenFile)
+        writtenFile->clear();
     if (document.pageCount() == 0)
         return false;
     QPrinter printer(QPrinter::HighResolution);
@@ -167,7 +170,7 @@ bool ReportOutput::printWithDialog(const Document& document, const QString& docu
     // installed that is the only choice, so start it on the documents folder.
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(defaultPrintFileName());
+        printer.setOutputFileName(offeredFile.isEmpty() ? defaultPrintFileName() : offeredFile);
     }
     printer.setFromTo(1, document.pageCount());
     QPrintDialog dialog(&printer, parent);
@@ -184,13 +187,16 @@ bool ReportOutput::printWithDialog(const Document& document, const QString& docu
     QProgressDialog progressDialog(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0, to - from + 1, parent);
     progressDialog.setWindowModality(Qt::WindowModal);
     progressDialog.setMinimumDuration(0);
-    return print(document, printer, from, to, [&](int done, int total) {
+    const bool printed = print(document, printer, from, to, [&](int done, int total) {
         progressDialog.setLabelText(QStringLiteral("Imprimindo página %1 de %2").arg(done).arg(total));
         progressDialog.setValue(done);
         // Printing is the one place where events run between pages: the cancel button needs them.
         QCoreApplication::processEvents();
         return !progressDialog.wasCanceled();
     });
+    if (printed && writtenFile && printer.outputFormat() == QPrinter::PdfFormat)
+        *writtenFile = printer.outputFileName();
+    return printed;
 }
 
 } // namespace phmap::report

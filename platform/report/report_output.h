@@ -50,7 +50,11 @@ public:
 
     /// Shows the print dialog (page range, printer or PDF file) and prints the chosen pages
     /// with a progress dialog that can cancel. Returns whether anything was printed.
-    static bool printWithDialog(const Document& document, const QString& documentName, QWidget* parent);
+    /// `offeredFile` is the file offered for printing to a file (defaultPrintFileName() when
+    /// empty); `writtenFile`, when given, receives the file printed to, or nothing when the
+    /// pages went to a printer or nowhere.
+    static bool printWithDialog(const Document& document, const QString& documentName, QWidget* parent,
+                                const QString& offeredFile = {}, QString* writtenFile = nullptr);
 };
 
 } // namespace phmap::report

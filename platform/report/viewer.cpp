@@ -82,6 +82,7 @@ void Viewer::setZoomSetting(ZoomSetting setting)
     m_zoomSetting = setting;
     updateScrollBars();
     viewport()->update();
+    emit zoomChanged();
 }
 
 void Viewer::setZoomPercentage(int percentage)
@@ -157,6 +158,12 @@ void Viewer::zoomAround(int percentage, const QPoint& viewportPos)
 void Viewer::setMarks(const QList<Mark>& marks)
 {
     m_marks = marks;
+    viewport()->update();
+}
+
+void Viewer::setNotice(const QString& notice)
+{
+    m_notice = notice;
     viewport()->update();
 }
 
@@ -277,7 +284,10 @@ void Viewer::print()
     waitForPages(-1);
     if (!m_report || !m_report->hasDocument())
         return;
-    ReportOutput::printWithDialog(m_report->document(), m_report->pageSetup().documentName, this);
+    QString written;
+    ReportOutput::printWithDialog(m_report->document(), m_report->pageSetup().documentName, this,
+                                  m_report->printFileName(), &written);
+    m_report->setPrintedFileName(written);
 }
 
 void Viewer::onProductionStarted()
@@ -364,6 +374,16 @@ void Viewer::paintEvent(QPaintEvent*)
         const QRectF r(mark.rectUm.left() * s, mark.rectUm.top() * s, mark.rectUm.width() * s, mark.rectUm.height() * s);
         painter.setBrush(mark.current ? QColor(255, 140, 0, 110) : QColor(255, 230, 0, 110));
         painter.drawRect(r.adjusted(-1, -1, 1, 1));
+    }
+    if (!m_notice.isEmpty()) {
+        // A third of the way down the page, in the window's font at twice its size.
+        QFont font = this->font();
+        font.setPointSizeF(font.pointSizeF() * 2);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(0, page.height() / 3, page.width(), page.height() / 3),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_notice);
     }
 }
 

@@ -17,7 +17,9 @@
 //
 // The mouse wheel scrolls the page and goes on into the next page at its foot (and into the
 // previous one at its top); with Ctrl held it zooms in or out around the point under the mouse.
-// Marks (found texts, for instance) are painted over the pages as translucent boxes.
+// Every change of zoom, whoever asked for it, is told by zoomChanged(). Marks (found texts, for
+// instance) are painted over the pages as translucent boxes, and a notice (a report without rows
+// says so) across the top of the page shown; neither reaches printed pages or files.
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QPointer>
@@ -73,6 +75,10 @@ public:
     /// Scrolls so that a box of the page shown (micrometres) is in view.
     void ensureVisibleUm(const QRect& rectUm);
 
+    /// A line shown across the top of every page on the screen; empty for none.
+    void setNotice(const QString& notice);
+    QString notice() const { return m_notice; }
+
     void firstPage();
     void priorPage();
     void nextPage();
@@ -85,12 +91,15 @@ public:
     QString status() const { return m_status; }
     bool isBusy() const;
 
-    /// Prints the pages shown through the print dialog; ignored while busy or with no pages.
+    /// Prints the pages shown through the print dialog, once the run is over; ignored while busy
+    /// or with no pages. The dialog offers the report's print file name (Report::printFileName).
     void print();
 
 signals:
     void pageChanged(int absolutePageNo);
     void statusChanged(const QString& status);
+    /// The zoom setting or percentage changed (by a call or by Ctrl with the wheel).
+    void zoomChanged();
     /// Laying out the pages still to come failed in a step from the event loop: the run is
     /// dropped and `message` says why.
     void productionFailed(const QString& message);
@@ -126,6 +135,7 @@ private:
     int m_zoomPercentage = 100;
     QString m_status;
     QList<Mark> m_marks;
+    QString m_notice;
     int m_wheelRemainder = 0; // wheel angle not yet turned into a zoom step
 };
 
