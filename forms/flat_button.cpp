@@ -1,7 +1,5 @@
 #include "forms/flat_button.h"
 
-#include "forms/event_loop_errors.h"
-
 #include <QShortcutEvent>
 
 namespace phmap {
@@ -10,7 +8,6 @@ FlatButton::FlatButton(QWidget* parent) : QToolButton(parent)
 {
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QToolButton::clicked, this, &FlatButton::dispatchClick);
 }
 
 bool FlatButton::event(QEvent* e)
@@ -23,15 +20,6 @@ bool FlatButton::event(QEvent* e)
         return true;
     }
     return QToolButton::event(e);
-}
-
-void FlatButton::dispatchClick()
-{
-    if (!m_onClick)
-        return;
-    // Copied: the handler may replace itself while it runs.
-    const NotifyEvent handler = m_onClick;
-    EventLoopErrors::run(this, [this, &handler] { handler(this); });
 }
 
 } // namespace phmap

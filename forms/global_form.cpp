@@ -46,26 +46,22 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::GlobalForm>())
 {
     m_ui->setupUi(this);
-    Panel_ToolBar = m_ui->Panel_ToolBar;
-    Panel_TopToolBar = m_ui->Panel_TopToolBar;
-    ToolBar1 = m_ui->ToolBar1;
-    Bevel_Panel = m_ui->Bevel_Panel;
+    QToolBar* ToolBar1 = m_ui->ToolBar1;
 
-    paintWhite(Panel_ToolBar);
-    paintWhite(Panel_TopToolBar);
+    paintWhite(m_ui->Panel_ToolBar);
+    paintWhite(m_ui->Panel_TopToolBar);
     paintWhite(ToolBar1);
     ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; spacing: 0px; }"));
-    Bevel_Panel->setStyleSheet(
+    m_ui->Bevel_Panel->setStyleSheet(
         QStringLiteral("QFrame#Bevel_Panel { background: white; border: none;"
                        " border-bottom: 1px solid palette(dark); }"));
 
     auto* separator = new QWidget(ToolBar1);
     separator->setObjectName(QStringLiteral("Template_Separator1"));
     separator->setFixedSize(4, 26);
-    Template_Separator1 = separator;
     ToolBar1->addWidget(separator);
 
-    Panel_Separator_1 = new QFrame(ToolBar1);
+    auto* Panel_Separator_1 = new QFrame(ToolBar1);
     Panel_Separator_1->setObjectName(QStringLiteral("Panel_Separator_1"));
     Panel_Separator_1->setFixedSize(1, 26);
     paintWhite(Panel_Separator_1);
@@ -85,7 +81,7 @@ TCF_Global_Form7::~TCF_Global_Form7() = default;
 
 void TCF_Global_Form7::addToToolBar(QWidget* item)
 {
-    ToolBar1->insertWidget(m_panelSeparatorAction, item);
+    m_ui->ToolBar1->insertWidget(m_panelSeparatorAction, item);
 }
 
 void TCF_Global_Form7::FormKeyPress(QObject* /*sender*/, QChar& key)
@@ -146,10 +142,10 @@ void TCF_Global_Form7::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     // The strip spans the window's width whatever size a derived screen gives the window.
     const int w = width();
-    Panel_ToolBar->setGeometry(0, 0, w, kToolStripHeight);
-    Panel_TopToolBar->setGeometry(0, 0, w, kTopMargin);
-    ToolBar1->setGeometry(0, kTopMargin, w, kToolBarHeight);
-    Bevel_Panel->setGeometry(0, kToolStripHeight - kRuleHeight, w, kRuleHeight);
+    m_ui->Panel_ToolBar->setGeometry(0, 0, w, kToolStripHeight);
+    m_ui->Panel_TopToolBar->setGeometry(0, 0, w, kTopMargin);
+    m_ui->ToolBar1->setGeometry(0, kTopMargin, w, kToolBarHeight);
+    m_ui->Bevel_Panel->setGeometry(0, kToolStripHeight - kRuleHeight, w, kRuleHeight);
 }
 
 void TCF_Global_Form7::showEvent(QShowEvent* event)

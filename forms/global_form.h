@@ -5,7 +5,9 @@
 // strip across the top holding ToolBar1, a rule under the strip) and one keyboard rule: with key
 // preview, Enter moves to the next control in tab order, or to the next column inside a data grid
 // (EnterRule). Derived screens put their tool-bar buttons in ToolBar1 (addToToolBar) and their
-// controls on the window below the strip, at fixed positions. SetFlagField and SetFlagKey set how
+// controls on the window below the strip, at fixed positions. The strip's parts keep their
+// designed names as object names (Panel_ToolBar, Panel_TopToolBar, ToolBar1,
+// Template_Separator1, Panel_Separator_1, Bevel_Panel). SetFlagField and SetFlagKey set how
 // a dataset's fields take part in saving; call them once the dataset's fields exist (after open).
 //
 // The window is a QDialog: modal with exec(), modeless with show(). Owned by whoever creates it.
@@ -16,8 +18,6 @@
 #include <QStringList>
 #include <memory>
 
-class QFrame;
-class QToolBar;
 
 namespace Ui {
 class GlobalForm;
@@ -50,14 +50,6 @@ public:
     /// (InWhere cleared). Required flags stay. An empty list changes nothing; a name that matches
     /// no field marks nothing.
     void SetFlagKey(data::Dataset& dataset, const QStringList& keyNames);
-
-    // Components of the window, named as the screens know them.
-    QFrame* Panel_ToolBar = nullptr;
-    QFrame* Panel_TopToolBar = nullptr;
-    QToolBar* ToolBar1 = nullptr;
-    QWidget* Template_Separator1 = nullptr;
-    QFrame* Panel_Separator_1 = nullptr;
-    QFrame* Bevel_Panel = nullptr;
 
 protected:
     /// Puts a control (a button, a divider) in ToolBar1 after the items already there.

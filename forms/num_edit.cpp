@@ -1,7 +1,6 @@
 #include "forms/num_edit.h"
 
 #include "forms/beep.h"
-#include "forms/event_loop_errors.h"
 #include "forms/num_edit_filter.h"
 #include "forms/num_edit_text.h"
 #include "platform/base/format_settings.h"
@@ -10,6 +9,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -74,22 +74,23 @@ std::optional<char16_t> typedCharacter(const QKeyEvent* e)
 
 TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent)
 {
-    QLineEdit::setAlignment(m_alignment | Qt::AlignVCenter);
+    QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 TNumEdit::~TNumEdit() = default;
 
-void TNumEdit::setAlignment(Qt::Alignment alignment)
+void TNumEdit::setTextAlignment(Qt::Alignment alignment)
 {
     alignment &= Qt::AlignHorizontal_Mask;
-    if (alignment == m_alignment)
+    if (alignment == Alignment())
         return;
-    m_alignment = alignment;
-    QLineEdit::setAlignment(m_alignment | Qt::AlignVCenter);
+    setAlignment(alignment | Qt::AlignVCenter);
     if (hasFocus())
         selectAll();
     update();
 }
+
+void TNumEdit::KeyPress(QChar&) {}
 
 void TNumEdit::setDecimals(int decimals)
 {
@@ -225,8 +226,8 @@ void TNumEdit::focusOutEvent(QFocusEvent* e)
         return;
     }
     // Out of range: the value must be corrected before the focus may leave.
-    if (m_onOutOfRange)
-        EventLoopErrors::run(this, [this] { m_onOutOfRange(this); });
+    if (isSignalConnected(QMetaMethod::fromSignal(&TNumEdit::outOfRange)))
+        emit outOfRange();
     else
         Beep::sound();
     selectAll();
@@ -242,16 +243,7 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     QChar key(*typed);
-    if (m_onKeyPress) {
-        bool failed = true;
-        EventLoopErrors::run(this, [&] {
-            m_onKeyPress(this, key);
-            failed = false;
-        });
-        // A handler that failed has not decided on the key: it is not typed.
-        if (failed)
-            key = QChar();
-    }
+    KeyPress(key);
 
     NumEditFilter::Field field;
     field.text = text();
@@ -331,7 +323,7 @@ void TNumEdit::paintEvent(QPaintEvent* e)
     const QString display = paintedText();
     const QFontMetrics metrics = fontMetrics();
     const int width = metrics.horizontalAdvance(display);
-    const int left = textLeft(m_alignment, area, width);
+    const int left = textLeft(Alignment(), area, width);
     painter.setClipRect(area);
     painter.setFont(font());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,

@@ -10,17 +10,16 @@
 // [`MinValue`, `MaxValue`]; the focus stays until it is in range.
 //
 // Separators are the process locale's (FormatSettings). The text is not a published property:
-// callers go through `Value`. Owned by its Qt parent.
-#include "forms/notify_event.h"
-
+// callers go through `Value`. It speaks through signals (entered, exited, keyDown, outOfRange);
+// a derived control may change or cancel a typed character before the filter (KeyPress).
+// Owned by its Qt parent.
 #include <QLineEdit>
-#include <functional>
 
 namespace phmap {
 
 class TNumEdit : public QLineEdit {
     Q_OBJECT
-    Q_PROPERTY(Qt::Alignment Alignment READ Alignment WRITE setAlignment)
+    Q_PROPERTY(Qt::Alignment Alignment READ Alignment WRITE setTextAlignment)
     Q_PROPERTY(int Decimals READ Decimals WRITE setDecimals)
     Q_PROPERTY(double MaxValue READ MaxValue WRITE setMaxValue)
     Q_PROPERTY(double MinValue READ MinValue WRITE setMinValue)
@@ -28,17 +27,14 @@ class TNumEdit : public QLineEdit {
     Q_PROPERTY(double Value READ Value WRITE setValue)
 
 public:
-    /// A key-press handler sees each typed character before the filter and may change it or
-    /// cancel it (set it to QChar()).
-    using KeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
-
     explicit TNumEdit(QWidget* parent = nullptr);
     ~TNumEdit() override;
 
-    /// Left, right (the default) or centre; any vertical part is ignored. Writing a new value
-    /// re-aligns the text and, with the focus, selects the whole text.
-    Qt::Alignment Alignment() const { return m_alignment; }
-    void setAlignment(Qt::Alignment alignment);
+    /// Left, right (the default) or centre: QLineEdit's own alignment, which the unfocused
+    /// display follows too. Writing a new value through this property re-aligns the text and,
+    /// with the focus, selects the whole text.
+    Qt::Alignment Alignment() const { return alignment() & Qt::AlignHorizontal_Mask; }
+    void setTextAlignment(Qt::Alignment alignment);
 
     /// Decimal places, 0 to 255 (default 2). Writing rewrites the text as the fixed form of the
     /// current value with the new count; with the focus the whole text is selected.
@@ -61,14 +57,6 @@ public:
     double Value() const;
     void setValue(double value);
 
-    /// Called with this control as sender when the value is out of range on leaving; when empty,
-    /// the default beep sounds instead.
-    const NotifyEvent& OnOutOfRange() const { return m_onOutOfRange; }
-    void setOnOutOfRange(NotifyEvent handler) { m_onOutOfRange = std::move(handler); }
-
-    const KeyPressEvent& OnKeyPress() const { return m_onKeyPress; }
-    void setOnKeyPress(KeyPressEvent handler) { m_onKeyPress = std::move(handler); }
-
     /// What the control paints while it has no focus: the grouped form of the value when
     /// `ShowSeparator` is set, else the fixed form.
     QString paintedText() const;
@@ -87,8 +75,15 @@ signals:
     void exited();
     /// A key went down while the control has the focus, before any character processing.
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    /// The value was out of range on leaving; the focus stays. With no receiver connected the
+    /// default beep sounds instead.
+    void outOfRange();
 
 protected:
+    /// Sees each typed character before the filter and may change it or cancel it (set it to
+    /// QChar()). The control's own does nothing.
+    virtual void KeyPress(QChar& key);
+
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -104,13 +99,10 @@ private:
     QRect textArea() const;
     bool fits(const QString& text) const;
 
-    Qt::Alignment m_alignment = Qt::AlignRight;
     int m_decimals = 2;
     double m_maxValue = 0;
     double m_minValue = 0;
     bool m_showSeparator = true;
-    NotifyEvent m_onOutOfRange;
-    KeyPressEvent m_onKeyPress;
     bool m_entered = false;          // focus entered and not yet left through the exit checks
     bool m_selectOnNextPress = false;
 };

@@ -1,74 +1,40 @@
 #include "forms/preview_window.h"
 
+#include "forms/beep.h"
 #include "forms/button_pictures.h"
 #include "forms/event_loop_errors.h"
+#include "forms/find_bar.h"
 #include "forms/flat_button.h"
-#include "forms/num_edit.h"
-#include "forms/num_edit_text.h"
+#include "forms/form_style.h"
+#include "forms/output_file.h"
+#include "forms/page_navigator.h"
 #include "forms/user_settings.h"
-#include "platform/base/error.h"
-#include "platform/base/format_settings.h"
+#include "forms/zoom_control.h"
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
 #include "platform/report/viewer.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QDir>
+#include <QBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QStandardPaths>
-#include <QToolButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QHideEvent>
 #include <QShowEvent>
-#include <QSignalBlocker>
-#include <QToolBar>
-#include <QVBoxLayout>
-#include <algorithm>
 
 namespace phmap {
-
-QPointer<TCF_Preview7> CF_Preview7;
-
 namespace {
 
-const QColor kNavy(0, 0, 128);
-
-// The page keys move by this many line steps when they do not turn the page.
-constexpr int kPageKeySteps = 10;
-
-// The page field as designed; it only ever grows from here (fitPageField).
-constexpr int kPageFieldLeft = 56;
-constexpr int kPageFieldWidth = 34;
-
 const QString ZoomKey = QStringLiteral("Preview/Zoom");
-const QString PdfFolderKey = QStringLiteral("Preview/PdfFolder");
 
-QFont formFont(int pointSize = 8, bool bold = false)
-{
-    QFont font(QStringLiteral("MS Sans Serif"), pointSize);
-    font.setBold(bold);
-    return font;
-}
-
-void setTextColour(QWidget* w, const QColor& colour, QPalette::ColorRole role = QPalette::WindowText)
-{
-    QPalette palette = w->palette();
-    palette.setColor(role, colour);
-    w->setPalette(palette);
-}
-
-FlatButton* makeToolButton(QWidget* parent, const char* name, const QString& caption,
-                           const QString& hint, ButtonPictures::Picture picture)
+FlatButton* makeToolButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                           ButtonPictures::Picture picture)
 {
     auto* b = new FlatButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -78,58 +44,52 @@ FlatButton* makeToolButton(QWidget* parent, const char* name, const QString& cap
     b->setIconSize(QSize(24, 24));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(65, 50);
-    b->setFont(formFont(8, true));
-    setTextColour(b, kNavy, QPalette::ButtonText);
+    b->setFont(FormStyle::formFont(8, true));
+    FormStyle::setColour(b, FormStyle::navy(), QPalette::ButtonText);
     return b;
 }
 
-FlatButton* makePageButton(QWidget* parent, const char* name, const QString& hint,
-                           ButtonPictures::Picture picture, int x)
+// An action of the window: its keys work from any control, and its tooltip names them.
+QAction* windowAction(QWidget* window, const char* name, const QString& text, const QList<QKeySequence>& keys,
+                      const QIcon& icon = {})
 {
-    auto* b = new FlatButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(ButtonPictures::icon(picture, 16));
-    b->setIconSize(QSize(16, 16));
-    b->setGeometry(x, 20, 25, 25);
-    return b;
+    auto* action = new QAction(icon, text, window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setToolTip(FormStyle::hintWithKeys(text, keys));
+    window->addAction(action);
+    return action;
 }
 
-QFrame* makeGroup(QWidget* parent, const char* name, const QRect& geometry)
+using ViewerZoom = report::Viewer::ZoomSetting;
+
+ZoomControl::Zoom zoomOf(const report::Viewer& viewer)
 {
-    auto* group = new QFrame(parent);
-    group->setObjectName(QString::fromLatin1(name));
-    group->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    group->setLineWidth(1);
-    group->setGeometry(geometry);
-    return group;
+    switch (viewer.zoomSetting()) {
+    case ViewerZoom::PageWidth:
+        return {ZoomControl::Setting::PageWidth};
+    case ViewerZoom::WholePage:
+        return {ZoomControl::Setting::WholePage};
+    case ViewerZoom::Percentage:
+        break;
+    }
+    return {ZoomControl::Setting::Percentage, viewer.zoomPercentage()};
 }
 
-QLabel* makeTitle(QFrame* group, const char* name, const QString& text)
+void applyZoom(report::Viewer& viewer, const ZoomControl::Zoom& zoom)
 {
-    auto* label = new QLabel(text, group);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setGeometry(2, 3, group->width() - 4, 14);
-    setTextColour(label, kNavy);
-    return label;
-}
-
-QAction* makeItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    return a;
-}
-
-// The value as the general floating-point format writes it: the digits alone for a whole
-// number, the separator and the fraction otherwise, an exponent for very large values.
-QString generalFormat(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('.'), FormatSettings::decimalSeparator());
-    return text.toUpper();
+    switch (zoom.setting) {
+    case ZoomControl::Setting::PageWidth:
+        viewer.setZoomSetting(ViewerZoom::PageWidth);
+        return;
+    case ZoomControl::Setting::WholePage:
+        viewer.setZoomSetting(ViewerZoom::WholePage);
+        return;
+    case ZoomControl::Setting::Percentage:
+        viewer.setZoomPercentage(zoom.percentage);
+        return;
+    }
 }
 
 } // namespace
@@ -137,18 +97,11 @@ QString generalFormat(double value)
 TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CF_Preview7"));
-    setWindowTitle(QStringLiteral("Visualização"));
+    setWindowTitle(tr("Visualização"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setFont(formFont());
+    setFont(FormStyle::formFont());
     resize(941, 658);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    buildToolBar();
-    layout->addWidget(ToolBar1);
 
     ppViewer1 = new report::Viewer(this);
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
@@ -158,26 +111,31 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     ppViewer1->setZoomSetting(report::Viewer::ZoomSetting::PageWidth);
     // The viewer is scrolled from the page field; it is not a stop of the tab order.
     ppViewer1->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(ppViewer1, 1);
 
-    buildFindBar();
-    layout->addWidget(FindBar);
+    buildActions();
+    buildToolBar();
+    m_findBar = new FindBar(this);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(15);
-    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    auto* statusStrip = new QFrame(this);
+    statusStrip->setObjectName(QStringLiteral("Panel1"));
+    statusStrip->setFixedHeight(15);
+    L_Status = new QLabel(QStringLiteral("..."), statusStrip);
     L_Status->setObjectName(QStringLiteral("L_Status"));
-    L_Status->setFont(formFont(8, true));
-    setTextColour(L_Status, Qt::black);
-    L_Status->setGeometry(11, 0, 900, 15);
-    layout->addWidget(Panel1);
+    L_Status->setFont(FormStyle::formFont(8, true));
+    FormStyle::setColour(L_Status, Qt::black);
+    auto* statusRow = new QHBoxLayout(statusStrip);
+    statusRow->setContentsMargins(11, 0, 0, 0);
+    statusRow->addWidget(L_Status);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(ppViewer1, 1);
+    layout->addWidget(m_findBar);
+    layout->addWidget(statusStrip);
 
     buildMenu();
-
-    // The page field and the zoom list do not see the page keys themselves: the window acts on
-    // them first, wherever the focus is.
-    AdrockComboBox1->installEventFilter(this);
 
     connect(ppViewer1, &report::Viewer::pageChanged, this, &TCF_Preview7::ppViewer1PageChange);
     connect(ppViewer1, &report::Viewer::statusChanged, this, &TCF_Preview7::ppViewer1StatusChange);
@@ -185,149 +143,158 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     // handler's failure would be.
     connect(ppViewer1, &report::Viewer::productionFailed, this,
             [this](const QString& message) { EventLoopErrors::show(this, message); });
+    // Whoever changed the zoom (the list, a key, Ctrl with the wheel), the list shows it and the
+    // user's next window opens with it.
+    connect(ppViewer1, &report::Viewer::zoomChanged, this, &TCF_Preview7::showZoomInForce);
+
+    connect(m_navigator, &PageNavigator::pageRequested, this, &TCF_Preview7::gotoPage);
+    connect(m_navigator, &PageNavigator::pageFieldEntered, this, &TCF_Preview7::NumEdit1Enter);
+    connect(m_navigator, &PageNavigator::pageFieldKeyDown, this, &TCF_Preview7::NumEdit1KeyDown);
+    connect(m_zoom, &ZoomControl::zoomChosen, this, &TCF_Preview7::AdrockComboBox1Change);
+    connect(m_zoom, &ZoomControl::pageKeyPressed, this, &TCF_Preview7::pageKey);
+    connect(m_findBar, &FindBar::textEdited, this, &TCF_Preview7::search);
+    connect(m_findBar, &FindBar::nextRequested, this, [this] { findNext(true); });
+    connect(m_findBar, &FindBar::priorRequested, this, [this] { findNext(false); });
+    connect(m_findBar, &FindBar::closeRequested, this, &TCF_Preview7::closeFindBar);
+    connect(m_findBar, &FindBar::pageKeyPressed, this, &TCF_Preview7::pageKey);
 }
 
 TCF_Preview7::~TCF_Preview7() = default;
 
+void TCF_Preview7::buildActions()
+{
+    using Picture = ButtonPictures::Picture;
+    m_firstPage = windowAction(this, "FirstPage1", tr("Primeira página"), {QKeySequence(Qt::CTRL | Qt::Key_Home)},
+                               ButtonPictures::icon(Picture::FirstPage, 16));
+    m_priorPage = windowAction(this, "PriorPage1", tr("Página anterior"), {QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                               ButtonPictures::icon(Picture::PriorPage, 16));
+    m_nextPage = windowAction(this, "NextPage1", tr("Próxima página"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                              ButtonPictures::icon(Picture::NextPage, 16));
+    m_lastPage = windowAction(this, "LastPage1", tr("Última página"), {QKeySequence(Qt::CTRL | Qt::Key_End)},
+                              ButtonPictures::icon(Picture::LastPage, 16));
+    connect(m_firstPage, &QAction::triggered, this, &TCF_Preview7::SpeedButton3Click);
+    connect(m_priorPage, &QAction::triggered, this, &TCF_Preview7::SpeedButton4Click);
+    connect(m_nextPage, &QAction::triggered, this, &TCF_Preview7::SpeedButton5Click);
+    connect(m_lastPage, &QAction::triggered, this, &TCF_Preview7::SpeedButton6Click);
+}
+
 void TCF_Preview7::buildToolBar()
 {
-    ToolBar1 = new QToolBar(this);
+    // A row in a layout, not a QToolBar: in a narrow window a tool bar hides what does not fit
+    // behind an extension button, which in a window of this kind opened nothing. The layout
+    // keeps the window at least as wide as the controls.
+    ToolBar1 = new QFrame(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(55);
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
     // A style sheet on the tool bar makes its children ignore their palettes' text colours: the
     // navy of the two group titles has to be said here as well.
     ToolBar1->setStyleSheet(QStringLiteral(
-        "QToolBar#ToolBar1 { border: none; border-bottom: 1px solid palette(dark); spacing: 0px; }"
+        "QFrame#ToolBar1 { border: none; border-bottom: 1px solid palette(dark); }"
         "QLabel#Label2, QLabel#Label3 { color: #000080; }"));
 
-    B_Sair = makeToolButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"),
-                            QStringLiteral("Fechar a janela"), ButtonPictures::Picture::Exit);
-    B_Imprime = makeToolButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
-                               QStringLiteral("Imprimir o relatório"), ButtonPictures::Picture::Print);
-    B_SalvaPDF = makeToolButton(ToolBar1, "B_SalvaPDF", QStringLiteral("Salva PDF"),
-                                QStringLiteral("Salvar o relatório em um arquivo PDF"), ButtonPictures::Picture::SavePdf);
-    ToolButton7 = new QWidget(ToolBar1);
-    ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
-    ToolButton7->setFixedSize(8, 50);
+    B_Sair = makeToolButton(ToolBar1, "B_Sair", tr("&Sair"), FormStyle::hintWithKeys(tr("Fechar a janela"), {QKeySequence(Qt::Key_Escape)}),
+                            ButtonPictures::Picture::Exit);
+    B_Imprime = makeToolButton(ToolBar1, "B_Imprime", tr("&Imprime"),
+                               FormStyle::hintWithKeys(tr("Imprimir o relatório"), {QKeySequence(Qt::CTRL | Qt::Key_P)}),
+                               ButtonPictures::Picture::Print);
+    B_SalvaPDF = makeToolButton(ToolBar1, "B_SalvaPDF", tr("Salva PDF"),
+                                FormStyle::hintWithKeys(tr("Salvar o relatório em um arquivo PDF"), {QKeySequence(Qt::CTRL | Qt::Key_S)}),
+                                ButtonPictures::Picture::SavePdf);
+    auto* divider = new QWidget(ToolBar1);
+    divider->setObjectName(QStringLiteral("ToolButton7"));
+    divider->setFixedSize(8, 50);
 
-    Panel4 = new QFrame(ToolBar1);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setFixedSize(543, 50);
+    auto* groups = new QWidget(ToolBar1);
+    groups->setObjectName(QStringLiteral("Panel4"));
+    m_navigator = new PageNavigator(m_firstPage, m_priorPage, m_nextPage, m_lastPage, groups);
+    m_zoom = new ZoomControl(groups);
+    auto* groupRow = new QHBoxLayout(groups);
+    groupRow->setContentsMargins(0, 0, 0, 1);
+    groupRow->setSpacing(2);
+    groupRow->addWidget(m_navigator);
+    groupRow->addWidget(m_zoom);
 
-    Panel2 = makeGroup(Panel4, "Panel2", QRect(0, 0, 155, 49));
-    Label2 = makeTitle(Panel2, "Label2", QStringLiteral("Paginação"));
-    SpeedButton3 = makePageButton(Panel2, "SpeedButton3", QStringLiteral("Primeira página"),
-                                  ButtonPictures::Picture::FirstPage, 4);
-    SpeedButton4 = makePageButton(Panel2, "SpeedButton4", QStringLiteral("Página anterior"),
-                                  ButtonPictures::Picture::PriorPage, 29);
-    NumEdit1 = new TNumEdit(Panel2);
-    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
-    NumEdit1->setAlignment(Qt::AlignHCenter);
-    NumEdit1->setDecimals(0);
-    NumEdit1->setShowSeparator(true);
-    QFont pageFont = formFont();
-    pageFont.setPixelSize(13);
-    pageFont.setBold(true);
-    NumEdit1->setFont(pageFont);
-    NumEdit1->setGeometry(kPageFieldLeft, 21, kPageFieldWidth, 24);
-    NumEdit1->setValue(1);
-    SpeedButton5 = makePageButton(Panel2, "SpeedButton5", QStringLiteral("Próxima página"),
-                                  ButtonPictures::Picture::NextPage, 92);
-    SpeedButton6 = makePageButton(Panel2, "SpeedButton6", QStringLiteral("Última página"),
-                                  ButtonPictures::Picture::LastPage, 117);
+    auto* row = new QHBoxLayout(ToolBar1);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(0);
+    row->addWidget(B_Sair);
+    row->addWidget(B_Imprime);
+    row->addWidget(B_SalvaPDF);
+    row->addWidget(divider);
+    row->addWidget(groups);
+    row->addStretch(1);
 
-    Panel3 = makeGroup(Panel4, "Panel3", QRect(Panel2->width() + 2, 0, 138, 49));
-    Label3 = makeTitle(Panel3, "Label3", QStringLiteral("Zoom"));
-    AdrockComboBox1 = new QComboBox(Panel3);
-    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
-    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
-    AdrockComboBox1->setEditable(false);
-    AdrockComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
-                               QStringLiteral("Tamanho Normal"), QStringLiteral("10%"),
-                               QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
-                               QStringLiteral("100%"), QStringLiteral("150%")});
-    // The list keeps its designed width unless the workstation's font needs more to show
-    // "Largura da Página" whole; the group grows with it, and Panel4 has room to spare.
-    const int zoomWidth = std::max(124, AdrockComboBox1->sizeHint().width());
-    AdrockComboBox1->setGeometry(7, 21, zoomWidth, 22);
-    Panel3->resize(zoomWidth + 14, Panel3->height());
-
-    ToolBar1->addWidget(B_Sair);
-    ToolBar1->addWidget(B_Imprime);
-    ToolBar1->addWidget(B_SalvaPDF);
-    ToolBar1->addWidget(ToolButton7);
-    ToolBar1->addWidget(Panel4);
-
-    B_Sair->setOnClick([this](QObject* s) { B_SairClick(s); });
-    B_Imprime->setOnClick([this](QObject* s) { B_ImprimeClick(s); });
-    B_SalvaPDF->setOnClick([this](QObject* s) { B_SalvaPDFClick(s); });
-    SpeedButton3->setOnClick([this](QObject* s) { SpeedButton3Click(s); });
-    SpeedButton4->setOnClick([this](QObject* s) { SpeedButton4Click(s); });
-    SpeedButton5->setOnClick([this](QObject* s) { SpeedButton5Click(s); });
-    SpeedButton6->setOnClick([this](QObject* s) { SpeedButton6Click(s); });
-
-    // Handlers reached from the control's notifications: a failure is shown by the event loop.
-    connect(NumEdit1, &TNumEdit::entered, this,
-            [this] { EventLoopErrors::run(this, [this] { NumEdit1Enter(); }); });
-    connect(NumEdit1, &TNumEdit::exited, this,
-            [this] { EventLoopErrors::run(this, [this] { NumEdit1Exit(); }); });
-    connect(NumEdit1, &TNumEdit::keyDown, this, [this](int key, Qt::KeyboardModifiers mods) {
-        EventLoopErrors::run(this, [&] { NumEdit1KeyDown(key, mods); });
-    });
-    // A choice by the user (mouse, or the arrow keys on the closed list), not one made in code.
-    connect(AdrockComboBox1, &QComboBox::activated, this,
-            [this] { EventLoopErrors::run(this, [this] { AdrockComboBox1Change(); }); });
+    connect(B_Sair, &QAbstractButton::clicked, this, &TCF_Preview7::B_SairClick);
+    connect(B_Imprime, &QAbstractButton::clicked, this, &TCF_Preview7::B_ImprimeClick);
+    connect(B_SalvaPDF, &QAbstractButton::clicked, this, &TCF_Preview7::B_SalvaPDFClick);
 }
 
 void TCF_Preview7::buildMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Imprime1 = makeItem(PopupMenu1, "Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    N1 = PopupMenu1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    Irparapgina1 = makeItem(PopupMenu1, "Irparapgina1", QStringLiteral("Ir para página ..."),
-                            QKeySequence(Qt::CTRL | Qt::Key_G));
-    Zoom1 = makeItem(PopupMenu1, "Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    N3 = PopupMenu1->addSeparator();
-    N3->setObjectName(QStringLiteral("N3"));
-    Sair1 = makeItem(PopupMenu1, "Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
-
-    connect(Imprime1, &QAction::triggered, this, [this] { Imprime1Click(Imprime1); });
-    connect(Irparapgina1, &QAction::triggered, this, [this] { Irparapgina1Click(Irparapgina1); });
-    connect(Zoom1, &QAction::triggered, this, [this] { Zoom1Click(Zoom1); });
-    connect(Sair1, &QAction::triggered, this, [this] { Sair1Click(Sair1); });
-
+    QAction* Imprime1 = FormStyle::addMenuItem(PopupMenu1, "Imprime1", tr("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    QAction* Irparapgina1 = FormStyle::addMenuItem(PopupMenu1, "Irparapgina1", tr("Ir para página ..."),
+                                                   QKeySequence(Qt::CTRL | Qt::Key_G));
+    QAction* Zoom1 = FormStyle::addMenuItem(PopupMenu1, "Zoom1", tr("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    QAction* Sair1 = FormStyle::addMenuItem(PopupMenu1, "Sair1", tr("Sair"), QKeySequence(Qt::Key_Escape));
+    connect(Imprime1, &QAction::triggered, this, &TCF_Preview7::Imprime1Click);
+    connect(Irparapgina1, &QAction::triggered, this, &TCF_Preview7::Irparapgina1Click);
+    connect(Zoom1, &QAction::triggered, this, &TCF_Preview7::Zoom1Click);
+    connect(Sair1, &QAction::triggered, this, &TCF_Preview7::Sair1Click);
     // The window's context menu: its shortcuts work whichever control has the focus.
     addActions(PopupMenu1->actions());
+    m_navigator->setToolTip(FormStyle::hintWithKeys(tr("Ir para a página ..."), {Irparapgina1->shortcut()}));
+    m_zoom->setToolTip(FormStyle::hintWithKeys(tr("Zoom"), {Zoom1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                                            QKeySequence(Qt::CTRL | Qt::Key_Minus)}));
 
-    // Keys of today's programs, on the window but not in the designed menu.
-    auto windowAction = [this](const char* name, const QList<QKeySequence>& keys) {
-        auto* a = new QAction(this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcuts(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        return a;
-    };
-    SalvaPDF1 = windowAction("SalvaPDF1", {QKeySequence(Qt::CTRL | Qt::Key_S)});
-    Localizar1 = windowAction("Localizar1", {QKeySequence(Qt::CTRL | Qt::Key_F)});
-    FindNext1 = windowAction("FindNext1", {QKeySequence(Qt::Key_F3)});
-    FindPrior1 = windowAction("FindPrior1", {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
-    ZoomIn1 = windowAction("ZoomIn1", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ZoomOut1 = windowAction("ZoomOut1", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
-    connect(SalvaPDF1, &QAction::triggered, this, [this] { B_SalvaPDF->click(); });
-    connect(Localizar1, &QAction::triggered, this, [this] { openFindBar(); });
-    connect(FindNext1, &QAction::triggered, this, [this] { findNext(true); });
-    connect(FindPrior1, &QAction::triggered, this, [this] { findNext(false); });
-    connect(ZoomIn1, &QAction::triggered, this, [this] { zoomStep(1); });
-    connect(ZoomOut1, &QAction::triggered, this, [this] { zoomStep(-1); });
+    // Beyond the designed items: the keys of today's programs, listed so that they can be found.
+    PopupMenu1->addSeparator();
+    PopupMenu1->addActions({m_firstPage, m_priorPage, m_nextPage, m_lastPage});
+    // Page Up, Page Down and Space act wherever the focus is (pageKey); listed here to be known,
+    // their keys live only while the menu is open.
+    QAction* screenUp = FormStyle::addMenuItem(PopupMenu1, "ScreenUp1", tr("Subir uma tela"));
+    screenUp->setShortcuts({QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::SHIFT | Qt::Key_Space)});
+    QAction* screenDown = FormStyle::addMenuItem(PopupMenu1, "ScreenDown1", tr("Descer uma tela"));
+    screenDown->setShortcuts({QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space)});
+    connect(screenUp, &QAction::triggered, this, [this] { pageKey(Qt::Key_PageUp, Qt::NoModifier); });
+    connect(screenDown, &QAction::triggered, this, [this] { pageKey(Qt::Key_PageDown, Qt::NoModifier); });
+    PopupMenu1->addSeparator();
+    QAction* zoomIn = windowAction(this, "ZoomIn1", tr("Aumentar o zoom"),
+                                   {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoomOut = windowAction(this, "ZoomOut1", tr("Diminuir o zoom"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    connect(zoomIn, &QAction::triggered, this,
+            [this] { ppViewer1->zoomAround(ppViewer1->steppedPercentage(1), ppViewer1->viewport()->rect().center()); });
+    connect(zoomOut, &QAction::triggered, this,
+            [this] { ppViewer1->zoomAround(ppViewer1->steppedPercentage(-1), ppViewer1->viewport()->rect().center()); });
+    PopupMenu1->addActions({zoomIn, zoomOut});
+    PopupMenu1->addSeparator();
+    QAction* find = windowAction(this, "Localizar1", tr("Localizar..."), {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    QAction* findNextAction = windowAction(this, "FindNext1", tr("Próxima ocorrência"), {QKeySequence(Qt::Key_F3)});
+    QAction* findPrior = windowAction(this, "FindPrior1", tr("Ocorrência anterior"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
+    connect(find, &QAction::triggered, this, [this] {
+        m_findBar->open();
+        search();
+    });
+    connect(findNextAction, &QAction::triggered, this, [this] { findNext(true); });
+    connect(findPrior, &QAction::triggered, this, [this] { findNext(false); });
+    PopupMenu1->addActions({find, findNextAction, findPrior});
+    PopupMenu1->addSeparator();
+    QAction* save = windowAction(this, "SalvaPDF1", tr("Salva PDF"), {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    connect(save, &QAction::triggered, this, [this] { B_SalvaPDF->click(); });
+    PopupMenu1->addAction(save);
+
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+}
+
+void TCF_Preview7::setOptions(const PreviewOptions& options)
+{
+    m_options = options;
+    ppViewer1->setNotice(options.noRowsNotice);
 }
 
 void TCF_Preview7::Execute(report::Report* report)
@@ -360,10 +327,6 @@ void TCF_Preview7::hideEvent(QHideEvent* event)
 void TCF_Preview7::FormShow()
 {
     Executed = false;
-    {
-        const QSignalBlocker quiet(AdrockComboBox1);
-        AdrockComboBox1->setCurrentIndex(0);
-    }
     restoreZoom();
 }
 
@@ -371,19 +334,18 @@ void TCF_Preview7::NumEdit1Enter()
 {
     if (Executed)
         return;
-    if (report::Report* report = ppViewer1->report())
-        report->printToDevices();
     Executed = true;
+    if (report::Report* report = ppViewer1->report())
+        EventLoopErrors::run(this, [report] { report->printToDevices(); });
 }
 
-void TCF_Preview7::NumEdit1Exit()
+void TCF_Preview7::gotoPage(int page)
 {
-    const QString text = generalFormat(NumEdit1->Value());
-    bool ok = false;
-    const int page = text.toInt(&ok);
-    if (!ok)
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
     ppViewer1->gotoPage(page);
+    // The viewer stays where it is for a page it does not have: the field goes back to it.
+    if (ppViewer1->absolutePageNo() != page)
+        Beep::sound();
+    m_navigator->setPage(ppViewer1->absolutePageNo());
 }
 
 void TCF_Preview7::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -391,10 +353,6 @@ void TCF_Preview7::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     QScrollBar* vertical = ppViewer1->verticalScrollBar();
     QScrollBar* horizontal = ppViewer1->horizontalScrollBar();
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        NumEdit1Exit();
-        break;
     case Qt::Key_Left:
         horizontal->setValue(horizontal->value() - horizontal->singleStep());
         break;
@@ -416,36 +374,42 @@ void TCF_Preview7::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
 bool TCF_Preview7::pageKey(int key, Qt::KeyboardModifiers modifiers)
 {
     QScrollBar* vertical = ppViewer1->verticalScrollBar();
+    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
     // "Ctrl" means Ctrl alone: with Shift or Alt held as well, the plain key's action applies.
-    const bool ctrlAlone = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
-    // The scroll bar's maximum is its range less the visible height: the bottom of the page.
-    const int bottom = vertical->maximum();
-    switch (key) {
-    case Qt::Key_PageUp:
+    const bool ctrlAlone = mods == Qt::ControlModifier;
+    const bool up = key == Qt::Key_PageUp || (key == Qt::Key_Space && mods == Qt::ShiftModifier);
+    const bool down = key == Qt::Key_PageDown || (key == Qt::Key_Space && mods == Qt::NoModifier);
+    // A screenful is the height of the pages' area; the scroll bar's maximum is the foot of the page.
+    if (up) {
         if (vertical->value() == 0) {
+            const int before = ppViewer1->absolutePageNo();
             ppViewer1->priorPage();
-            vertical->setValue(vertical->maximum());
+            if (ppViewer1->absolutePageNo() != before || before == 1)
+                vertical->setValue(vertical->maximum());
         } else {
-            vertical->setValue(vertical->value() - kPageKeySteps * vertical->singleStep());
+            vertical->setValue(vertical->value() - vertical->pageStep());
         }
         return true;
-    case Qt::Key_PageDown:
-        if (vertical->value() == bottom) {
+    }
+    if (down) {
+        if (vertical->value() == vertical->maximum()) {
             ppViewer1->nextPage();
             vertical->setValue(0);
         } else {
-            vertical->setValue(vertical->value() + kPageKeySteps * vertical->singleStep());
+            vertical->setValue(vertical->value() + vertical->pageStep());
         }
         return true;
+    }
+    switch (key) {
     case Qt::Key_Home:
         if (ctrlAlone)
-            ppViewer1->firstPage();
+            SpeedButton3Click();
         else
             vertical->setValue(0);
         return true;
     case Qt::Key_End:
         if (ctrlAlone)
-            ppViewer1->lastPage();
+            SpeedButton6Click();
         else
             vertical->setValue(vertical->maximum());
         return true;
@@ -458,8 +422,7 @@ void TCF_Preview7::keyPressEvent(QKeyEvent* event)
 {
     // No control has the focus (the viewer takes none) or one that ignores the key: the page
     // keys still work. The page field and the find text acted on them already and pass them on.
-    const QWidget* focused = focusWidget();
-    const bool actedOn = focused == NumEdit1 || focused == FindText;
+    const bool actedOn = m_navigator->pageFieldHasFocus() || m_findBar->textHasFocus();
     if (!actedOn && pageKey(event->key(), event->modifiers())) {
         event->accept();
         return;
@@ -467,240 +430,127 @@ void TCF_Preview7::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool TCF_Preview7::eventFilter(QObject* watched, QEvent* event)
+void TCF_Preview7::SpeedButton3Click()
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == AdrockComboBox1) {
-            // The closed zoom list would change the zoom on these keys; here they turn pages.
-            if (pageKey(key->key(), key->modifiers()))
-                return true;
-        } else if (watched == FindText) {
-            if (key->key() == Qt::Key_Escape) {
-                closeFindBar();
-                return true;
-            }
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                findNext(!(key->modifiers() & Qt::ShiftModifier));
-                return true;
-            }
-            // The field keeps the keys' usual effect on its caret as well, as the page field does.
-            pageKey(key->key(), key->modifiers());
-        }
-    } else if (event->type() == QEvent::ShortcutOverride && watched == FindText
-               && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        // Esc closes the find bar, not the window.
-        event->accept();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    ppViewer1->firstPage();
+    ppViewer1->verticalScrollBar()->setValue(0);
 }
 
-void TCF_Preview7::SpeedButton3Click(QObject*) { ppViewer1->firstPage(); }
-void TCF_Preview7::SpeedButton4Click(QObject*) { ppViewer1->priorPage(); }
-void TCF_Preview7::SpeedButton5Click(QObject*) { ppViewer1->nextPage(); }
-void TCF_Preview7::SpeedButton6Click(QObject*) { ppViewer1->lastPage(); }
+void TCF_Preview7::SpeedButton4Click() { ppViewer1->priorPage(); }
+void TCF_Preview7::SpeedButton5Click() { ppViewer1->nextPage(); }
+
+void TCF_Preview7::SpeedButton6Click()
+{
+    EventLoopErrors::run(this, [this] { ppViewer1->lastPage(); });
+    ppViewer1->verticalScrollBar()->setValue(ppViewer1->verticalScrollBar()->maximum());
+}
 
 void TCF_Preview7::AdrockComboBox1Change()
 {
-    using Zoom = report::Viewer::ZoomSetting;
-    const QString item = AdrockComboBox1->currentText();
-    if (item == QStringLiteral("Largura da Página"))
-        ppViewer1->setZoomSetting(Zoom::PageWidth);
-    else if (item == QStringLiteral("Página Inteira"))
-        ppViewer1->setZoomSetting(Zoom::WholePage);
-    else if (item == QStringLiteral("Tamanho Normal"))
-        ppViewer1->setZoomPercentage(100);
-    else if (item.endsWith(QLatin1Char('%')))
-        ppViewer1->setZoomPercentage(item.chopped(1).toInt());
-    rememberZoom();
-    NumEdit1->setFocus(Qt::OtherFocusReason);
+    applyZoom(*ppViewer1, m_zoom->shownZoom());
+    m_navigator->focusPageField();
 }
 
-void TCF_Preview7::zoomStep(int steps)
+void TCF_Preview7::showZoomInForce()
 {
-    ppViewer1->zoomAround(ppViewer1->steppedPercentage(steps), ppViewer1->viewport()->rect().center());
-    rememberZoom();
-}
-
-// The zoom is kept as the list's wording for the two fitted settings and as a percentage
-// otherwise ("75%"), which is also an item of the list when the user chose one there.
-void TCF_Preview7::rememberZoom()
-{
-    using Zoom = report::Viewer::ZoomSetting;
-    QString value;
-    switch (ppViewer1->zoomSetting()) {
-    case Zoom::PageWidth: value = QStringLiteral("Largura da Página"); break;
-    case Zoom::WholePage: value = QStringLiteral("Página Inteira"); break;
-    case Zoom::Percentage: value = QStringLiteral("%1%").arg(ppViewer1->zoomPercentage()); break;
-    }
-    UserSettings::open()->setValue(ZoomKey, value);
+    const ZoomControl::Zoom zoom = zoomOf(*ppViewer1);
+    m_zoom->showZoom(zoom);
+    UserSettings::open()->setValue(ZoomKey, ZoomControl::savedForm(zoom));
 }
 
 void TCF_Preview7::restoreZoom()
 {
-    using Zoom = report::Viewer::ZoomSetting;
-    const QString value = UserSettings::open()->value(ZoomKey).toString();
-    bool ok = false;
-    const int percentage = value.endsWith(QLatin1Char('%')) ? value.chopped(1).toInt(&ok) : 0;
-    const QSignalBlocker quiet(AdrockComboBox1);
-    if (value == QStringLiteral("Página Inteira")) {
-        ppViewer1->setZoomSetting(Zoom::WholePage);
-    } else if (ok && percentage >= report::Viewer::MinZoomPercentage
-               && percentage <= report::Viewer::MaxZoomPercentage) {
-        ppViewer1->setZoomPercentage(percentage);
-    } else {
-        // Nothing kept, or nothing usable: the design's page width.
-        ppViewer1->setZoomSetting(Zoom::PageWidth);
-        AdrockComboBox1->setCurrentIndex(0);
-        return;
-    }
-    AdrockComboBox1->setCurrentIndex(AdrockComboBox1->findText(value));
-}
-
-void TCF_Preview7::fitPageField()
-{
-    const double largest = std::max(1, ppViewer1->pageCount());
-    const QString typed = NumEditText::fixed(largest, 0, FormatSettings::decimalSeparator());
-    const QString shown = NumEditText::grouped(largest, 0, FormatSettings::decimalSeparator(),
-                                              FormatSettings::thousandSeparator());
-    const int width = std::max({kPageFieldWidth, NumEdit1->widthFor(typed), NumEdit1->widthFor(shown)});
-    const int extra = width - kPageFieldWidth;
-    NumEdit1->setGeometry(kPageFieldLeft, NumEdit1->y(), width, NumEdit1->height());
-    SpeedButton5->move(92 + extra, SpeedButton5->y());
-    SpeedButton6->move(117 + extra, SpeedButton6->y());
-    Panel2->resize(155 + extra, Panel2->height());
-    Label2->resize(Panel2->width() - 4, Label2->height());
-    Panel3->move(Panel2->width() + 2, 0);
-    Panel4->setFixedWidth(std::max(543, Panel3->x() + Panel3->width()));
+    // The zoom the user had last, kept in the list's old wording before, is written back in
+    // today's words by showZoomInForce.
+    const std::optional<ZoomControl::Zoom> saved = ZoomControl::readSaved(UserSettings::open()->value(ZoomKey).toString());
+    applyZoom(*ppViewer1, saved.value_or(ZoomControl::Zoom{}));
 }
 
 void TCF_Preview7::ppViewer1PageChange()
 {
-    fitPageField();
-    NumEdit1->setValue(ppViewer1->absolutePageNo());
+    m_navigator->setPage(ppViewer1->absolutePageNo());
 }
 
 void TCF_Preview7::ppViewer1StatusChange()
 {
-    fitPageField(); // the status changes when the page count is known
-
-    L_Status->setText(ppViewer1->status());
+    // The status changes when the page count is known.
+    const report::Report* report = ppViewer1->report();
+    const bool complete = report && !report->isProducing();
+    m_navigator->setPageCount(ppViewer1->pageCount(), complete);
+    QString status = ppViewer1->status();
+    if (complete && report->hasDocument() && !m_options.noRowsNotice.isEmpty())
+        status = tr("%1 - %2").arg(status, m_options.noRowsNotice);
+    L_Status->setText(status);
 }
 
-void TCF_Preview7::B_ImprimeClick(QObject*) { ppViewer1->print(); }
-void TCF_Preview7::B_SairClick(QObject*) { close(); }
-void TCF_Preview7::Imprime1Click(QObject*) { B_Imprime->click(); }
-void TCF_Preview7::Irparapgina1Click(QObject*) { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
-void TCF_Preview7::Zoom1Click(QObject*) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
-void TCF_Preview7::Sair1Click(QObject*) { B_Sair->click(); }
-
-void TCF_Preview7::setPdfFileName(const QString& fileName)
-{
-    QString name = fileName;
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : name)
-        if (forbidden.contains(c) || c.unicode() < 32)
-            c = QLatin1Char('-');
-    m_pdfFileName = name;
-}
-
-QString TCF_Preview7::pdfFileName() const
-{
-    return m_pdfFileName.isEmpty() ? QStringLiteral("Report.pdf") : m_pdfFileName;
-}
-
-void TCF_Preview7::B_SalvaPDFClick(QObject*)
+void TCF_Preview7::finishReport()
 {
     report::Report* report = ppViewer1->report();
-    if (!report || ppViewer1->isBusy() || ppViewer1->pageCount() == 0)
+    if (!report || !report->isProducing())
         return;
-    const auto settings = UserSettings::open();
-    QString folder = settings->value(PdfFolderKey).toString();
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QFileInfo(report::ReportOutput::defaultPrintFileName()).absolutePath();
-    QFileDialog dialog(this, QStringLiteral("Salva PDF"), folder, QStringLiteral("Documentos PDF (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("SalvaPDFDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(QDir(folder).filePath(pdfFileName()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    // The first page shows before the rest are laid out: the file gets every page, with its
-    // page count, only once the run is over.
-    if (report->isProducing()) {
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-        struct Restore {
-            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-        } restore;
-        report->finishProduction();
-    }
-    if (!report->hasDocument())
-        return; // the run failed, and said so
-    report::ReportOutput::writePdf(report->document(), path, report->pageSetup().documentName);
-    settings->setValue(PdfFolderKey, QFileInfo(path).absolutePath());
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    struct Restore {
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    report->finishProduction();
 }
 
-void TCF_Preview7::buildFindBar()
+QString TCF_Preview7::offeredFile() const
 {
-    FindBar = new QFrame(this);
-    FindBar->setObjectName(QStringLiteral("FindBar"));
-    FindBar->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    auto* row = new QHBoxLayout(FindBar);
-    row->setContentsMargins(6, 2, 6, 2);
-    auto* caption = new QLabel(QStringLiteral("Localizar:"), FindBar);
-    FindText = new QLineEdit(FindBar);
-    FindText->setObjectName(QStringLiteral("FindText"));
-    FindText->setPlaceholderText(QStringLiteral("número do brinco ou outro texto"));
-    FindText->setClearButtonEnabled(true);
-    FindText->setMinimumWidth(220);
-    FindText->installEventFilter(this);
-    auto makeButton = [this](const char* name, const QString& text, const QString& hint) {
-        auto* b = new QToolButton(FindBar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus); // the focus stays in the text
-        return b;
-    };
-    FindPrior = makeButton("FindPrior", QStringLiteral("Anterior"), QStringLiteral("Ocorrência anterior (Shift+F3)"));
-    FindNext = makeButton("FindNext", QStringLiteral("Próxima"), QStringLiteral("Próxima ocorrência (Enter, F3)"));
-    FindStatus = new QLabel(FindBar);
-    FindStatus->setObjectName(QStringLiteral("FindStatus"));
-    FindClose = makeButton("FindClose", QStringLiteral("Fechar"), QStringLiteral("Fechar a busca (Esc)"));
-    row->addWidget(caption);
-    row->addWidget(FindText);
-    row->addWidget(FindPrior);
-    row->addWidget(FindNext);
-    row->addWidget(FindStatus);
-    row->addStretch(1);
-    row->addWidget(FindClose);
-    FindBar->hide();
-
-    connect(FindText, &QLineEdit::textChanged, this, [this] { search(); });
-    connect(FindPrior, &QToolButton::clicked, this, [this] { findNext(false); });
-    connect(FindNext, &QToolButton::clicked, this, [this] { findNext(true); });
-    connect(FindClose, &QToolButton::clicked, this, [this] { closeFindBar(); });
+    return OutputFile::suggestedPath(m_options.fileName.isEmpty() ? tr("Relatório.pdf") : m_options.fileName);
 }
 
-void TCF_Preview7::openFindBar()
+void TCF_Preview7::B_ImprimeClick()
 {
-    FindBar->show();
-    FindText->setFocus(Qt::ShortcutFocusReason);
-    FindText->selectAll();
-    search();
+    EventLoopErrors::run(this, [this] {
+        report::Report* report = ppViewer1->report();
+        if (!report)
+            return;
+        report->setPrintFileName(offeredFile());
+        ppViewer1->print();
+        OutputFile::remember(report->printedFileName());
+    });
+}
+
+void TCF_Preview7::B_SairClick() { close(); }
+void TCF_Preview7::Imprime1Click() { B_Imprime->click(); }
+void TCF_Preview7::Irparapgina1Click() { m_navigator->focusPageField(); }
+void TCF_Preview7::Zoom1Click() { m_zoom->focusList(); }
+void TCF_Preview7::Sair1Click() { B_Sair->click(); }
+
+void TCF_Preview7::B_SalvaPDFClick()
+{
+    EventLoopErrors::run(this, [this] {
+        report::Report* report = ppViewer1->report();
+        if (!report || ppViewer1->isBusy() || ppViewer1->pageCount() == 0)
+            return;
+        const QString offered = offeredFile();
+        QFileDialog dialog(this, tr("Salva PDF"), QFileInfo(offered).absolutePath(), tr("Documentos PDF (*.pdf)"));
+        dialog.setObjectName(QStringLiteral("SalvaPDFDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        dialog.selectFile(offered);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        const QString path = dialog.selectedFiles().constFirst();
+        // The first page shows before the rest are laid out: the file gets every page, with its
+        // page count, only once the run is over.
+        finishReport();
+        if (!report->hasDocument())
+            return; // the run failed, and said so
+        report::ReportOutput::writePdf(report->document(), path, report->pageSetup().documentName);
+        OutputFile::remember(path);
+    });
 }
 
 void TCF_Preview7::closeFindBar()
 {
-    FindBar->hide();
+    m_findBar->hide();
     m_matches.clear();
     m_match = -1;
     ppViewer1->setMarks({});
-    NumEdit1->setFocus(Qt::OtherFocusReason);
+    m_navigator->focusPageField();
 }
 
 void TCF_Preview7::search()
@@ -708,10 +558,10 @@ void TCF_Preview7::search()
     m_matches.clear();
     m_match = -1;
     report::Report* report = ppViewer1->report();
-    if (report && report->isProducing() && !FindText->text().trimmed().isEmpty())
-        report->finishProduction(); // the search covers every page, so all of them are needed now
+    if (report && report->isProducing() && !m_findBar->text().trimmed().isEmpty())
+        EventLoopErrors::run(this, [this] { finishReport(); }); // the search covers every page
     if (report && report->hasDocument() && !ppViewer1->isBusy())
-        m_matches = report::findText(report->document(), FindText->text());
+        m_matches = report::findText(report->document(), m_findBar->text());
     if (!m_matches.isEmpty())
         m_match = 0; // the first page that holds it
     showMatch();
@@ -719,8 +569,9 @@ void TCF_Preview7::search()
 
 void TCF_Preview7::findNext(bool forward)
 {
-    if (!FindBar->isVisible()) {
-        openFindBar();
+    if (!m_findBar->isVisible()) {
+        m_findBar->open();
+        search();
         return;
     }
     if (m_matches.isEmpty())
@@ -739,11 +590,22 @@ void TCF_Preview7::showMatch()
         const report::TextMatch& match = m_matches[m_match];
         ppViewer1->gotoPage(match.pageIndex + 1);
         ppViewer1->ensureVisibleUm(match.rectUm);
-        FindStatus->setText(QStringLiteral("%1 de %2").arg(m_match + 1).arg(m_matches.size()));
-    } else {
-        FindStatus->setText(FindText->text().trimmed().isEmpty() ? QString() : QStringLiteral("Não encontrado"));
     }
+    m_findBar->setResult(m_match, int(m_matches.size()));
     ppViewer1->setMarks(marks);
+}
+
+void openPreview(report::Report& report, QWidget* parent, const PreviewOptions& options)
+{
+    auto* preview = new TCF_Preview7(parent);
+    // Released on every path, also when Execute fails; deleteLater lets the messages already
+    // queued for the window be handled first.
+    struct Release {
+        TCF_Preview7* window;
+        ~Release() { window->deleteLater(); }
+    } release{preview};
+    preview->setOptions(options);
+    preview->Execute(&report);
 }
 
 } // namespace phmap

@@ -1,20 +1,21 @@
 #include "forms/print_form.h"
 
+#include "forms/event_loop_errors.h"
 #include "forms/flat_button.h"
+#include "forms/form_style.h"
 #include "forms/preview_window.h"
 #include "forms/silent_abort.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QToolBar>
 
 namespace phmap {
 namespace {
 
-FlatButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                       const QString& hint)
+FlatButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
 {
     auto* b = new FlatButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -22,21 +23,9 @@ FlatButton* makeButton(QWidget* parent, const char* name, const QString& caption
     b->setToolTip(hint);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setFixedSize(65, 26);
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setBold(true);
-    b->setFont(font);
-    QPalette palette = b->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128)); // navy
-    b->setPalette(palette);
+    b->setFont(FormStyle::formFont(8, true));
+    FormStyle::setColour(b, FormStyle::navy(), QPalette::ButtonText);
     return b;
-}
-
-QAction* makeItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    return a;
 }
 
 } // namespace
@@ -44,43 +33,34 @@ QAction* makeItem(QMenu* menu, const char* name, const QString& caption, const Q
 TCF_Print_Form7::TCF_Print_Form7(QWidget* parent) : TCF_Global_Form7(parent)
 {
     setObjectName(QStringLiteral("TCF_Print_Form7"));
-    setWindowTitle(QStringLiteral("Relatorio"));
+    setWindowTitle(tr("Relatorio"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(481, 199);
 
-    B_Visualiza = makeButton(ToolBar1, "B_Visualiza", QStringLiteral("&Visualiza"),
-                             QStringLiteral("Exibir o relatório em vídeo"));
-    B_Imprime = makeButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
-                           QStringLiteral("Imprimir o relatório"));
-    auto* divider = new QWidget(ToolBar1);
+    B_Visualiza = makeButton(this, "B_Visualiza", tr("&Visualiza"), tr("Exibir o relatório em vídeo"));
+    B_Imprime = makeButton(this, "B_Imprime", tr("&Imprime"), tr("Imprimir o relatório"));
+    auto* divider = new QWidget(this);
     divider->setObjectName(QStringLiteral("Template_Separator2"));
     divider->setFixedSize(8, 26);
-    Template_Separator2 = divider;
-    B_Sair = makeButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"),
-                        QStringLiteral("Fechar a janela"));
+    B_Sair = makeButton(this, "B_Sair", tr("&Sair"), tr("Fechar a janela"));
     addToToolBar(B_Visualiza);
     addToToolBar(B_Imprime);
-    addToToolBar(Template_Separator2);
+    addToToolBar(divider);
     addToToolBar(B_Sair);
-
-    B_Visualiza->setOnClick([this](QObject* s) { B_VisualizaClick(s); });
-    B_Imprime->setOnClick([this](QObject* s) { B_ImprimeClick(s); });
-    B_Sair->setOnClick([this](QObject* s) { B_SairClick(s); });
+    connect(B_Sair, &QAbstractButton::clicked, this, &TCF_Print_Form7::B_SairClick);
 
     Print_PopupMenu = new QMenu(this);
     Print_PopupMenu->setObjectName(QStringLiteral("Print_PopupMenu"));
-    Visualiza1 = makeItem(Print_PopupMenu, "Visualiza1", QStringLiteral("&Visualiza"),
-                          QKeySequence(Qt::CTRL | Qt::Key_I));
-    Imprime1 = makeItem(Print_PopupMenu, "Imprime1", QStringLiteral("&Imprime"),
-                        QKeySequence(Qt::CTRL | Qt::Key_P));
-    N2 = Print_PopupMenu->addSeparator();
-    N2->setObjectName(QStringLiteral("N2"));
-    Sair1 = makeItem(Print_PopupMenu, "Sair1", QStringLiteral("&Sair"),
-                     QKeySequence(Qt::CTRL | Qt::Key_F4));
-    connect(Visualiza1, &QAction::triggered, this, [this] { Visualiza1Click(Visualiza1); });
-    connect(Imprime1, &QAction::triggered, this, [this] { Imprime1Click(Imprime1); });
-    connect(Sair1, &QAction::triggered, this, [this] { Sair1Click(Sair1); });
+    QAction* Visualiza1 = FormStyle::addMenuItem(Print_PopupMenu, "Visualiza1", tr("&Visualiza"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    QAction* Imprime1 = FormStyle::addMenuItem(Print_PopupMenu, "Imprime1", tr("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    Print_PopupMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+    QAction* Sair1 = FormStyle::addMenuItem(Print_PopupMenu, "Sair1", tr("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    connect(Visualiza1, &QAction::triggered, this, &TCF_Print_Form7::Visualiza1Click);
+    connect(Imprime1, &QAction::triggered, this, &TCF_Print_Form7::Imprime1Click);
+    connect(Sair1, &QAction::triggered, this, &TCF_Print_Form7::Sair1Click);
+
+    FormCreate();
 }
 
 TCF_Print_Form7::~TCF_Print_Form7()
@@ -91,31 +71,26 @@ TCF_Print_Form7::~TCF_Print_Form7()
 
 void TCF_Print_Form7::FormCreate()
 {
-    if (m_created)
-        return;
-    m_created = true;
-    EventoVisualizaFilho = B_Visualiza->OnClick();
-    EventoImprimeFilho = B_Imprime->OnClick();
-    B_Visualiza->setOnClick([this](QObject* s) { VisualizaProtegidoClick(s); });
-    B_Imprime->setOnClick([this](QObject* s) { ImprimeProtegidoClick(s); });
+    // The guard stands between the buttons and the actions a derived screen overrides.
+    connect(B_Visualiza, &QAbstractButton::clicked, this, &TCF_Print_Form7::VisualizaProtegidoClick);
+    connect(B_Imprime, &QAbstractButton::clicked, this, &TCF_Print_Form7::ImprimeProtegidoClick);
     BotaoClicado = false;
 }
 
-void TCF_Print_Form7::showEvent(QShowEvent* event)
+void TCF_Print_Form7::attachPrintPopupMenu()
 {
-    FormCreate();
-    TCF_Global_Form7::showEvent(event);
+    addActions(Print_PopupMenu->actions());
 }
 
-void TCF_Print_Form7::B_VisualizaClick(QObject*) {}
-void TCF_Print_Form7::B_ImprimeClick(QObject*) {}
-void TCF_Print_Form7::B_SairClick(QObject*) { close(); }
-void TCF_Print_Form7::Visualiza1Click(QObject*) { B_Visualiza->click(); }
-void TCF_Print_Form7::Imprime1Click(QObject*) { B_Imprime->click(); }
-void TCF_Print_Form7::Sair1Click(QObject*) { B_Sair->click(); }
-void TCF_Print_Form7::ToolButton6Click(QObject*) { close(); }
+void TCF_Print_Form7::B_VisualizaClick() {}
+void TCF_Print_Form7::B_ImprimeClick() {}
+void TCF_Print_Form7::B_SairClick() { close(); }
+void TCF_Print_Form7::Visualiza1Click() { B_Visualiza->click(); }
+void TCF_Print_Form7::Imprime1Click() { B_Imprime->click(); }
+void TCF_Print_Form7::Sair1Click() { B_Sair->click(); }
+void TCF_Print_Form7::ToolButton6Click() { close(); }
 
-void TCF_Print_Form7::B_ConfiguraClick(QObject*)
+void TCF_Print_Form7::B_ConfiguraClick()
 {
     PrintDialog1()->exec();
 }
@@ -131,38 +106,32 @@ QPrintDialog* TCF_Print_Form7::PrintDialog1()
     return m_printDialog;
 }
 
-void TCF_Print_Form7::Preview(QObject*, report::Report& report)
+void TCF_Print_Form7::Preview(report::Report& report)
 {
-    // Owned by the application, not by this screen: the preview outlives nothing of ours.
-    auto* preview = new TCF_Preview7(nullptr);
-    CF_Preview7 = preview;
-    struct Release {
-        TCF_Preview7* window;
-        // Destroyed once the messages already queued for it are handled, also after a failure.
-        ~Release() { window->deleteLater(); }
-    } release{preview};
-    preview->Execute(&report);
+    // Owned by the application, not by this screen.
+    openPreview(report, nullptr);
 }
 
-void TCF_Print_Form7::VisualizaProtegidoClick(QObject* sender)
+void TCF_Print_Form7::VisualizaProtegidoClick()
 {
-    runGuarded(sender, EventoVisualizaFilho);
+    EventLoopErrors::run(this, [this] { runGuarded(&TCF_Print_Form7::B_VisualizaClick); });
 }
 
-void TCF_Print_Form7::ImprimeProtegidoClick(QObject* sender)
+void TCF_Print_Form7::ImprimeProtegidoClick()
 {
-    runGuarded(sender, EventoImprimeFilho);
+    EventLoopErrors::run(this, [this] { runGuarded(&TCF_Print_Form7::B_ImprimeClick); });
 }
 
-void TCF_Print_Form7::runGuarded(QObject* sender, const NotifyEvent& action)
+void TCF_Print_Form7::runGuarded(void (TCF_Print_Form7::*action)())
 {
     // The control being edited must finish (its exit handler runs now) before the action reads
     // the screen's values: the focus rests on the window itself while the action runs.
-    if (QWidget* focused = focusWidget()) {
-        focused->clearFocus();
+    const QPointer<QWidget> left = focusWidget();
+    if (left) {
+        left->clearFocus();
         // A control that refuses to be left with what it holds (a number out of range, a date
         // that is no date) keeps the focus and has said why: the action does not run.
-        if (focused->hasFocus())
+        if (left->hasFocus())
             throw SilentAbort();
     }
     // Producing a report processes events, so a second click can arrive while the first action
@@ -170,12 +139,19 @@ void TCF_Print_Form7::runGuarded(QObject* sender, const NotifyEvent& action)
     if (BotaoClicado)
         throw SilentAbort();
     BotaoClicado = true;
-    struct ClearFlag {
-        bool& flag;
-        ~ClearFlag() { flag = false; }
-    } clearFlag{BotaoClicado};
-    if (action)
-        action(sender);
+    struct Finish {
+        TCF_Print_Form7* window;
+        const QPointer<QWidget>& left;
+        ~Finish()
+        {
+            window->BotaoClicado = false;
+            // Back where the user was, once the preview or the print dialog has gone.
+            if (left && left->window() == window && window->isVisible() && left->isVisible() && left->isEnabled()
+                && !window->focusWidget())
+                left->setFocus(Qt::OtherFocusReason);
+        }
+    } finish{this, left};
+    (this->*action)();
 }
 
 } // namespace phmap

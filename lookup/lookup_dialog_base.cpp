@@ -49,7 +49,7 @@ QToolButton* makeToolButton(QToolBar* bar, const QString& objectName, const QStr
 LookupDialogBase::LookupDialogBase(data::Connection* connection, QWidget* parent)
     : QDialog(parent), m_connection(connection)
 {
-    setWindowTitle(QStringLiteral("Pesquisa "));
+    setWindowTitle(tr("Pesquisa "));
 
     query = new data::Query(connection, this);
     query->setObjectName(QStringLiteral("query"));
@@ -74,10 +74,10 @@ LookupDialogBase::LookupDialogBase(data::Connection* connection, QWidget* parent
     ToolBar2 = new QToolBar(Panel_ToolBar);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     toolBarLayout->addWidget(ToolBar2);
-    B_OK = makeToolButton(ToolBar2, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = makeToolButton(ToolBar2, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Localiza = makeToolButton(ToolBar2, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
+    B_OK = makeToolButton(ToolBar2, QStringLiteral("B_OK"), tr("&OK"));
+    B_Cancela = makeToolButton(ToolBar2, QStringLiteral("B_Cancela"), tr("&Cancela"));
+    B_Localiza = makeToolButton(ToolBar2, QStringLiteral("B_Localiza"), tr("&Localizar"));
+    B_Localiza->setToolTip(tr("Localiza um registro"));
     B_Localiza->setEnabled(false);
     ToolBar2->addWidget(B_OK);
     ToolBar2->addWidget(B_Cancela);
@@ -104,11 +104,11 @@ LookupDialogBase::LookupDialogBase(data::Connection* connection, QWidget* parent
     auto* caseLayout = new QVBoxLayout(caseBox);
     caseLayout->setContentsMargins(0, 0, 0, 0);
     caseLayout->setSpacing(0);
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), caseBox);
+    RadioMaiuscula = new QRadioButton(tr("&Maiúsculas"), caseBox);
     RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), caseBox);
+    RadioMinuscula = new QRadioButton(tr("Mi&núsculas"), caseBox);
     RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), caseBox);
+    RadioIdentico = new QRadioButton(tr("&Idêntico"), caseBox);
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
     RadioMaiuscula->setChecked(true);
     caseLayout->addWidget(RadioMaiuscula);
@@ -126,21 +126,21 @@ LookupDialogBase::LookupDialogBase(data::Connection* connection, QWidget* parent
     // filter below, ahead of OK1's Enter.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
+    Pesquisar1 = PopupMenu1->addAction(tr("&Localizar"));
     Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
     Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
     PopupMenu1->addSeparator();
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1 = PopupMenu1->addAction(tr("OK"));
     OK1->setObjectName(QStringLiteral("OK1"));
     OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1 = PopupMenu1->addAction(tr("Cancela"));
     Cancela1->setObjectName(QStringLiteral("Cancela1"));
     Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
     addActions({Pesquisar1, OK1, Cancela1});
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
+    Localizar1 = PopupMenu2->addAction(tr("Localizar"));
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
     Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
 

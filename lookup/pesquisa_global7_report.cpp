@@ -50,10 +50,10 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(data::Connection* connection,
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
     auto* situationLayout = new QHBoxLayout(pnlAtivo);
     situationLayout->setContentsMargins(4, 0, 4, 2);
-    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
+    chkAtivos = new QCheckBox(tr("Ativos"), pnlAtivo);
     chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
     chkAtivos->setChecked(true);
-    chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
+    chkInativos = new QCheckBox(tr("Inativos"), pnlAtivo);
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     situationLayout->addWidget(chkAtivos);
     situationLayout->addWidget(chkInativos);
@@ -90,11 +90,11 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(data::Connection* connection,
     auto* ticksLayout = new QHBoxLayout(pnlMultiplasSelecao);
     ticksLayout->setContentsMargins(2, 0, 2, 0);
     b_SelecionarTodos = makeTickButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
-                                       QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton);
+                                       tr("Selecionar Todos"), QStyle::SP_DialogApplyButton);
     b_DesmarcarTodos = makeTickButton(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
-                                      QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogResetButton);
+                                      tr("Desmarcar Todos"), QStyle::SP_DialogResetButton);
     b_InverterSelecao = makeTickButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
-                                       QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload);
+                                       tr("Inverter Seleção"), QStyle::SP_BrowserReload);
     ticksLayout->addWidget(b_SelecionarTodos);
     ticksLayout->addWidget(b_DesmarcarTodos);
     ticksLayout->addWidget(b_InverterSelecao);
@@ -295,8 +295,8 @@ void TF_PesquisaGlobal7Report::situationBoxClicked()
 void TF_PesquisaGlobal7Report::B_LocalizaClick()
 {
     if (m_situationShown && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        QMessageBox::information(this, QStringLiteral("Informação"),
-                                 QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"),
+        QMessageBox::information(this, tr("Informação"),
+                                 tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"),
                                  QMessageBox::Ok);
         return;
     }

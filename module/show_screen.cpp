@@ -1,9 +1,12 @@
 #include "module/show_screen.h"
 
+#include "forms/preview_window.h"
 #include "module/module_application.h"
+#include "module/module_references.h"
 #include "reports/ph_map/screen/selection_screen.h"
 #include "session/shared_lookups.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QMessageBox>
 #include <cmath>
@@ -22,7 +25,24 @@ LocalClock& localClockOverride()
 
 void setLocalClock(LocalClock clock) { localClockOverride() = std::move(clock); }
 
-const QString ClockWarningText = QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+TCF_Preview7* CF_Preview7()
+{
+    // A preview is modal: the one open now is the active modal window, or below the dialogs it
+    // opened itself (print, file); otherwise the last visible one.
+    for (QWidget* w = QApplication::activeModalWidget(); w; w = w->parentWidget())
+        if (auto* preview = qobject_cast<TCF_Preview7*>(w))
+            return preview;
+    TCF_Preview7* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<TCF_Preview7*>(w); preview && preview->isVisible())
+            found = preview;
+    return found;
+}
+
+QString clockWarningText()
+{
+    return QCoreApplication::translate("phmap::ShowScreen", "Data/hora do servidor é muito diferente do computador local.");
+}
 
 bool clocksAgree(DateTimeValue server, DateTimeValue local)
 {
@@ -51,7 +71,8 @@ void ShowScreen(std::unique_ptr<TF_RMapaRegistroPHV12> screen, bool modal)
     }
 
     if (!clocksAgree(server, local)) {
-        QMessageBox warning(QMessageBox::Warning, QStringLiteral("Aviso"), ClockWarningText, QMessageBox::Ok);
+        QMessageBox warning(QMessageBox::Warning, QCoreApplication::translate("phmap::ShowScreen", "Aviso"),
+                            clockWarningText(), QMessageBox::Ok);
         warning.setObjectName(QStringLiteral("ClockWarning"));
         warning.exec();
         return;

@@ -23,7 +23,7 @@ class TF_RMapaRegistroPHV12;
 extern QPointer<TF_RMapaRegistroPHV12> F_RMapaRegistroPHV12;
 
 /// The text of the warning shown instead of a modal screen when the clocks disagree.
-extern const QString ClockWarningText;
+QString clockWarningText();
 
 /// Whether the local clock lies within 3 hours of the server's, both ends included. Compared in
 /// whole milliseconds, so that a difference of exactly 3 hours is inside whatever rounding the

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QTest>
 
@@ -42,22 +43,6 @@ QPrintDialog* openPrintDialog()
     return nullptr;
 }
 
-QStringList pdfPages(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext " << path.toStdString() << ": " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast(); // pdftotext ends the last page with a form feed too
-    for (QString& page : pages)
-        page = page.simplified();
-    return pages;
-}
-
 QString joined(const QStringList& pages)
 {
     return pages.join(QLatin1Char(' '));
@@ -66,7 +51,7 @@ QString joined(const QStringList& pages)
 void HostTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    // The print dialog offers Report.pdf in the user's documents folder: the test's own.
+    // Report files are offered in the user's documents folder: the test's own.
     qputenv("HOME", QFile::encodeName(m_dir.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral(".config"))));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Documents")));
@@ -121,27 +106,27 @@ QWidget* HostTest::openModelessScreen()
     return nullptr;
 }
 
-QString HostTest::reportPdf() const
-{
-    return m_dir.filePath(QStringLiteral("Documents/Report.pdf"));
-}
-
 QStringList HostTest::printFromScreen(QWidget* screen)
 {
-    QFile::remove(reportPdf());
+    m_printed.clear();
     UiScript script;
     script.waitFor(QStringLiteral("the print dialog"), [] { return openPrintDialog() != nullptr; })
-        .act(QStringLiteral("print"), [] { openPrintDialog()->accept(); });
+        .act(QStringLiteral("print to the file it offers"), [this] {
+            QPrintDialog* dialog = openPrintDialog();
+            m_printed = dialog->printer()->outputFileName();
+            QFile::remove(m_printed);
+            dialog->accept();
+        });
     script.start();
     if (auto* button = control<QAbstractButton>(screen, QStringLiteral("B_Imprime")))
         button->click();
     script.waitUntilDone();
     EXPECT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
-    if (!QFile::exists(reportPdf())) {
-        ADD_FAILURE() << "nothing was printed to " << reportPdf().toStdString();
+    if (m_printed.isEmpty() || !QFile::exists(m_printed)) {
+        ADD_FAILURE() << "nothing was printed to " << m_printed.toStdString();
         return {};
     }
-    return pdfPages(reportPdf());
+    return pdfPages(m_printed);
 }
 
 QJsonObject HostTest::lastMasterBinds() const

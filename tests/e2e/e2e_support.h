@@ -4,6 +4,7 @@
 // PDF file the print dialog offers, read the pages back as text).
 #include "tests/e2e/module_host.h"
 #include "tests/support/modal_driver.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/test_database.h"
 
 #include <QJsonObject>
@@ -14,6 +15,7 @@
 
 using phmap::test::closeModalWindows;
 using phmap::test::MessageBoxAnswerer;
+using phmap::test::pdfPages;
 using phmap::test::topLevel;
 using phmap::test::topLevels;
 using phmap::test::UiScript;
@@ -42,10 +44,6 @@ QPrintDialog* openPrintDialog();
 /// True once the preview window is open and its status strip counts pages ("Página n de m").
 bool previewShowsPages();
 
-/// The text of a PDF file as pdftotext reads it (pages separated by form feeds), blanks and line
-/// breaks within a page folded to single blanks.
-QStringList pdfPages(const QString& path);
-
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -58,11 +56,11 @@ protected:
     /// A modeless screen, as Ex_F_RMapaRegistroPHV12(false) shows it.
     QWidget* openModelessScreen();
 
-    /// Where the print dialog offers to write: Report.pdf in the (test's) documents folder.
-    QString reportPdf() const;
-    /// Clicks "&Imprime" on the screen, accepts the print dialog (printing to reportPdf) and
-    /// returns the pages printed, as text.
+    /// Clicks "&Imprime" on the screen, accepts the print dialog (printing to the file it
+    /// offers, which printedPdf() then names) and returns the pages printed, as text.
     QStringList printFromScreen(QWidget* screen);
+    /// The file the last printFromScreen printed to.
+    QString printedPdf() const { return m_printed; }
     /// The binds of the last master query the module sent (statement trace), by name.
     QJsonObject lastMasterBinds() const;
 
@@ -73,6 +71,7 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<phmap::test::TestDatabase> m_database;
     QString m_trace;
+    QString m_printed;
 };
 
 /// Every page's text joined, for looking up a phrase anywhere in the report.

@@ -3,31 +3,24 @@
 // device pixel ratio (selection-screen@2x.png). CTest runs this twice, on an offscreen screen of
 // ratio 1 and of ratio 2.
 #include "tests/e2e/e2e_support.h"
+#include "tests/support/screenshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDir>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QPixmap>
 #include <QPrintDialog>
 
 namespace {
 
-QString shotPath(const QString& name, const QWidget* widget)
-{
-    QDir().mkpath(QStringLiteral(PHMAP_SCREENSHOT_DIR));
-    return QDir(QStringLiteral(PHMAP_SCREENSHOT_DIR))
-        .filePath(QStringLiteral("%1@%2x.png").arg(name).arg(widget->devicePixelRatio()));
-}
-
 void save(QWidget* widget, const QString& name)
 {
-    const QPixmap picture = widget->grab();
-    EXPECT_EQ(picture.devicePixelRatio(), widget->devicePixelRatio());
-    EXPECT_TRUE(picture.save(shotPath(name, widget), "PNG")) << shotPath(name, widget).toStdString();
+    ASSERT_TRUE(widget) << name.toStdString();
+    phmap::test::saveScreenshot(*widget, name, QStringLiteral(PHMAP_SCREENSHOT_DIR));
 }
 
 TEST_F(HostTest, picturesOfTheSelectionScreenAndThePreview)
@@ -38,6 +31,18 @@ TEST_F(HostTest, picturesOfTheSelectionScreenAndThePreview)
     ASSERT_TRUE(screen);
     QApplication::processEvents();
     save(screen, QStringLiteral("selection-screen"));
+
+    // The date field's calendar, opened with Alt+Down: six weeks, the weekday row and "Hoje".
+    auto* date = screen->findChild<QDateEdit*>(QStringLiteral("cxDateEditDataAbate"));
+    ASSERT_TRUE(date);
+    screen->activateWindow();
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget* calendar = date->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    save(calendar->window(), QStringLiteral("date-calendar"));
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    QTRY_VERIFY(!calendar->isVisible());
 
     auto* destino = screen->findChild<QAbstractButton*>(QStringLiteral("rdgDestino"));
     ASSERT_TRUE(destino);

@@ -11,11 +11,12 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -209,6 +210,21 @@ TEST_F(SelectionScreenTest, withoutProductionLinesTheListIsEmptyAndTheReportHasN
     EXPECT_EQ(pages.size(), 1);
     EXPECT_FALSE(joined(pages).contains(QStringLiteral("Câmara:")));
     EXPECT_EQ(lastMasterBinds().value(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble(), 0);
+
+    // The preview says why its page is blank.
+    QString status;
+    UiScript script;
+    script.waitFor(QStringLiteral("the preview with its pages"), previewShowsPages)
+        .act(QStringLiteral("read the status and close"), [&] {
+            QWidget* preview = topLevel(QStringLiteral("CF_Preview7"));
+            status = control<QLabel>(preview, QStringLiteral("L_Status"))->text();
+            control<QAbstractButton>(preview, QStringLiteral("B_Sair"))->click();
+        });
+    script.start();
+    control<QAbstractButton>(screen, QStringLiteral("B_Visualiza"))->click();
+    script.waitUntilDone();
+    ASSERT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
+    EXPECT_EQ(status, QStringLiteral("Página 1 de 1 - Nenhuma meia carcaça encontrada"));
 }
 
 TEST_F(SelectionScreenTest, anEmptyDateFindsNoChamberOpening)
@@ -223,8 +239,33 @@ TEST_F(SelectionScreenTest, anEmptyDateFindsNoChamberOpening)
     date->selectAll();
     QTest::keyClick(date, Qt::Key_Delete);
     EXPECT_TRUE(date->text().trimmed().isEmpty()) << date->text().toStdString();
+    const QJsonObject before = lastMasterBinds();
 
+    // The user is asked first; "Não" runs nothing and goes back to the date.
+    auto answer = [](QMessageBox::StandardButton button, QString& text) {
+        auto script = std::make_unique<UiScript>();
+        script->waitFor(QStringLiteral("the empty date question"), [] { return messageBox(QStringLiteral("emptyDateQuestion")) != nullptr; })
+            .act(QStringLiteral("answer it"), [button, &text] {
+                QMessageBox* box = messageBox(QStringLiteral("emptyDateQuestion"));
+                text = box->text();
+                box->button(button)->click();
+            });
+        script->start();
+        return script;
+    };
+    QString question;
+    const auto no = answer(QMessageBox::No, question);
+    control<QAbstractButton>(screen, QStringLiteral("B_Imprime"))->click();
+    no->waitUntilDone();
+    ASSERT_TRUE(no->failure().isEmpty()) << no->failure().toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("data do abate está vazia"))) << question.toStdString();
+    EXPECT_EQ(lastMasterBinds(), before) << "no report ran";
+    EXPECT_EQ(screen->focusWidget(), date);
+
+    // "Sim": the report for no date, one page without a chamber.
+    const auto yes = answer(QMessageBox::Yes, question);
     const QStringList pages = printFromScreen(screen);
+    EXPECT_TRUE(yes->failure().isEmpty()) << yes->failure().toStdString();
     EXPECT_EQ(pages.size(), 1);
     EXPECT_FALSE(joined(pages).contains(QStringLiteral("Câmara:")));
 }
@@ -254,6 +295,7 @@ TEST_F(SelectionScreenTest, thePreviewShowsThePagesOfPhmapRenderAndASecondClickI
     ASSERT_TRUE(visualiza);
 
     QString status;
+    QString printed;
     int previewsDuringSecondClick = -1;
     bool errorShown = false;
     UiScript script;
@@ -264,7 +306,12 @@ TEST_F(SelectionScreenTest, thePreviewShowsThePagesOfPhmapRenderAndASecondClickI
                  topLevel(QStringLiteral("CF_Preview7"))->findChild<QAbstractButton*>(QStringLiteral("B_Imprime"))->click();
              })
         .waitFor(QStringLiteral("the print dialog"), [] { return openPrintDialog() != nullptr; })
-        .act(QStringLiteral("print"), [] { openPrintDialog()->accept(); })
+        .act(QStringLiteral("print to the file offered"),
+             [&] {
+                 printed = openPrintDialog()->printer()->outputFileName();
+                 QFile::remove(printed);
+                 openPrintDialog()->accept();
+             })
         .act(QStringLiteral("a second click on Visualiza"),
              [&] {
                  status = topLevel(QStringLiteral("CF_Preview7"))->findChild<QLabel*>(QStringLiteral("L_Status"))->text();
@@ -275,7 +322,6 @@ TEST_F(SelectionScreenTest, thePreviewShowsThePagesOfPhmapRenderAndASecondClickI
         .act(QStringLiteral("close the preview"), [&] {
             topLevel(QStringLiteral("CF_Preview7"))->findChild<QAbstractButton*>(QStringLiteral("B_Sair"))->click();
         });
-    QFile::remove(reportPdf());
     script.start();
     visualiza->click();
     script.waitUntilDone();
@@ -284,7 +330,7 @@ TEST_F(SelectionScreenTest, thePreviewShowsThePagesOfPhmapRenderAndASecondClickI
     EXPECT_FALSE(errorShown);
     EXPECT_TRUE(screen->isVisible());
 
-    const QStringList previewPages = pdfPages(reportPdf());
+    const QStringList previewPages = pdfPages(printed);
     ASSERT_FALSE(previewPages.isEmpty());
     EXPECT_EQ(status, QStringLiteral("Página 1 de %1").arg(previewPages.size()));
 
@@ -296,16 +342,13 @@ TEST_F(SelectionScreenTest, thePreviewShowsThePagesOfPhmapRenderAndASecondClickI
     block.write(m_database->block({QStringLiteral("DEFAULT COMPANY=1")}));
     block.close();
     const QString rendered = m_dir.filePath(QStringLiteral("render.pdf"));
-    QProcess render;
     // The workstation's number format is the test process's (pt_BR): the same for phmap-render.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
-    render.setProcessEnvironment(environment);
-    render.start(QStringLiteral(PHMAP_RENDER_PATH),
-                 {QStringLiteral("--block"), blockFile, QStringLiteral("--date"), QDate::currentDate().toString(Qt::ISODate),
-                  QStringLiteral("--pdf"), rendered});
-    ASSERT_TRUE(render.waitForFinished(300000));
-    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    phmap::test::runTool(QStringLiteral(PHMAP_RENDER_PATH),
+                         {QStringLiteral("--block"), blockFile, QStringLiteral("--date"),
+                          QDate::currentDate().toString(Qt::ISODate), QStringLiteral("--pdf"), rendered},
+                         environment);
     const QStringList renderedPages = pdfPages(rendered);
     ASSERT_EQ(previewPages.size(), renderedPages.size());
     for (int i = 0; i < previewPages.size(); ++i)
@@ -610,6 +653,26 @@ TEST_F(KeyboardTest, aDateThatIsNoDateIsRefusedWithAMessageAndNoReportRuns)
     EXPECT_EQ(date->date(), QDate(2026, 12, 15));
     settle();
     EXPECT_EQ(answers.texts.size(), 3);
+}
+
+// Alt+V from the date field: the preview, and after it the focus back in the date field.
+TEST_F(KeyboardTest, theFocusIsBackWhereTheUserLeftItAfterThePreview)
+{
+    enterDate();
+    bool previewHadTheFocus = false;
+    UiScript script;
+    script.waitFor(QStringLiteral("the preview with its pages"), previewShowsPages)
+        .act(QStringLiteral("close it with Esc"), [&] {
+            QWidget* preview = topLevel(QStringLiteral("CF_Preview7"));
+            previewHadTheFocus = QApplication::focusWidget() && QApplication::focusWidget()->window() == preview;
+            press(Qt::Key_Escape);
+        });
+    script.start();
+    press(Qt::Key_V, Qt::AltModifier);
+    script.waitUntilDone();
+    ASSERT_TRUE(script.failure().isEmpty()) << script.failure().toStdString();
+    EXPECT_TRUE(previewHadTheFocus);
+    EXPECT_EQ(screen->focusWidget(), date);
 }
 
 TEST_F(KeyboardTest, tabEntersARadioGroupOnItsChoiceAndArrowsMoveWithinIt)

@@ -179,16 +179,25 @@ TEST(EnterRule, skipsControlsTabWouldSkip)
     EXPECT_EQ(EnterRule::decide(&window, a, QChar(u'x')).action, EnterRule::Action::PassThrough);
 }
 
-TEST(GlobalForm, hasTheFixedLookOfTheScreens)
+// The white strip with the tool bar spans the window whatever size a derived screen gives it.
+TEST(GlobalForm, toolStripSpansTheWindowAtEverySize)
 {
     TCF_Global_Form7 form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("<Inserir um Título>"));
-    EXPECT_EQ(form.size(), QSize(615, 335));
-    EXPECT_EQ(form.minimumSize(), form.maximumSize());
-    EXPECT_EQ(form.Panel_ToolBar->geometry(), QRect(0, 0, 615, 37));
-    EXPECT_EQ(form.ToolBar1->geometry(), QRect(0, 5, 615, 30));
-    EXPECT_EQ(form.Bevel_Panel->geometry(), QRect(0, 34, 615, 3));
-    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("Template_Separator1")), form.Template_Separator1);
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "not resizable";
+    auto* strip = form.findChild<QWidget*>(QStringLiteral("Panel_ToolBar"));
+    auto* toolBar = form.findChild<QWidget*>(QStringLiteral("ToolBar1"));
+    auto* rule = form.findChild<QWidget*>(QStringLiteral("Bevel_Panel"));
+    ASSERT_TRUE(strip && toolBar && rule);
+    ASSERT_TRUE(form.findChild<QWidget*>(QStringLiteral("Template_Separator1")));
+    for (const QSize size : {form.size(), QSize(481, 199), QSize(800, 400)}) {
+        form.setFixedSize(size);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_EQ(strip->geometry(), QRect(0, 0, size.width(), 37)) << size.width();
+        EXPECT_EQ(toolBar->width(), size.width());
+        EXPECT_EQ(rule->geometry().bottom(), strip->geometry().bottom()) << "the rule under the strip";
+    }
 }
 
 // ---- field flags -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace phmap;
@@ -17,12 +18,27 @@ using namespace phmap;
 namespace {
 
 // A window holding the field under test and a plain edit to move the focus to.
+// A control derived from TNumEdit that changes typed characters before the filter, as a screen's
+// own control may.
+class KeyedNumEdit : public TNumEdit {
+public:
+    using TNumEdit::TNumEdit;
+    std::function<void(QChar&)> beforeFilter;
+
+protected:
+    void KeyPress(QChar& key) override
+    {
+        if (beforeFilter)
+            beforeFilter(key);
+    }
+};
+
 class NumEditFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         auto* layout = new QVBoxLayout(&window);
-        edit = new TNumEdit(&window);
+        edit = new KeyedNumEdit(&window);
         other = new QLineEdit(&window);
         layout->addWidget(edit);
         layout->addWidget(other);
@@ -43,7 +59,7 @@ protected:
     }
 
     QWidget window;
-    TNumEdit* edit = nullptr;
+    KeyedNumEdit* edit = nullptr;
     QLineEdit* other = nullptr;
 };
 
@@ -177,10 +193,10 @@ TEST_F(NumEditFixture, minusTwiceRestoresTheValue)
 
 TEST_F(NumEditFixture, keyPressHandlerRunsBeforeTheFilter)
 {
-    edit->setOnKeyPress([](QObject*, QChar& key) {
+    edit->beforeFilter = [](QChar& key) {
         if (key == u'x')
             key = u'7';
-    });
+    };
     enterField();
     setRawText(QString());
     QTest::keyClick(edit, 'x');
@@ -251,15 +267,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NumEditFixture, outOfRangeHandlerTakesThePlaceOfTheBeep)
 {
-    QObject* sender = nullptr;
-    edit->setOnOutOfRange([&sender](QObject* s) { sender = s; });
+    QSignalSpy outOfRange(edit, &TNumEdit::outOfRange);
     edit->setMinValue(1);
     edit->setMaxValue(10);
     enterField();
     setRawText(QStringLiteral("11"));
     const int beeps = Beep::count();
     QTest::keyClick(edit, Qt::Key_Tab);
-    EXPECT_EQ(sender, edit);
+    EXPECT_EQ(outOfRange.count(), 1);
     EXPECT_EQ(Beep::count(), beeps);
     EXPECT_TRUE(edit->hasFocus());
 
@@ -325,7 +340,7 @@ TEST_F(NumEditFixture, writingWhileFocusedSelectsTheWholeText)
     EXPECT_EQ(edit->selectedText(), text());
 
     edit->setCursorPosition(0);
-    edit->setAlignment(Qt::AlignLeft);
+    edit->setTextAlignment(Qt::AlignLeft);
     EXPECT_EQ(edit->selectedText(), text());
 }
 
@@ -335,6 +350,15 @@ TEST_F(NumEditFixture, decimalsRewriteTheTextRounded)
     edit->setDecimals(1);
     EXPECT_EQ(text(), QStringLiteral("2,5"));
     EXPECT_FALSE(edit->hasSelectedText());
+}
+
+// One alignment, QLineEdit's: set either way, the unfocused display follows it.
+TEST_F(NumEditFixture, alignmentIsTheLineEditsOwn)
+{
+    static_cast<QLineEdit*>(edit)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(edit->Alignment(), Qt::AlignLeft);
+    edit->setProperty("Alignment", QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter)));
+    EXPECT_EQ(static_cast<QLineEdit*>(edit)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 struct AlignCase {

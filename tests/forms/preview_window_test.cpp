@@ -11,7 +11,8 @@
 #include "platform/report/report.h"
 #include "platform/report/report_font.h"
 #include "platform/report/viewer.h"
-#include "test_helpers.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/pdf_text.h"
 
 #include <QComboBox>
@@ -21,9 +22,12 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QLabel>
+#include <QAbstractButton>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
@@ -34,6 +38,21 @@ using namespace phmap;
 using report::Viewer;
 
 namespace {
+
+// The preview's part with that object name, or a failed test (nullptr).
+template <class T>
+T* part(const QWidget& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_TRUE(found) << "no " << name;
+    return found;
+}
+
+template <class T>
+T* part(const QWidget* window, const char* name)
+{
+    return part<T>(*window, name);
+}
 
 // A report of one page per row, counting its runs.
 class PagesReport {
@@ -71,23 +90,23 @@ protected:
     void open(int pages = 3)
     {
         pagesReport = std::make_unique<PagesReport>(pages);
-        preview.ppViewer1->setReport(&pagesReport->report);
+        part<Viewer>(preview, "ppViewer1")->setReport(&pagesReport->report);
         preview.resize(941, 658);
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
     }
 
-    QString fieldText() const { return static_cast<const QLineEdit*>(preview.NumEdit1)->text(); }
-    int page() const { return preview.ppViewer1->absolutePageNo(); }
-    QScrollBar* vertical() const { return preview.ppViewer1->verticalScrollBar(); }
+    QString fieldText() const { return static_cast<const QLineEdit*>(part<TNumEdit>(preview, "NumEdit1"))->text(); }
+    int page() const { return part<Viewer>(preview, "ppViewer1")->absolutePageNo(); }
+    QScrollBar* vertical() const { return part<Viewer>(preview, "ppViewer1")->verticalScrollBar(); }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
     }
     void typeInField(const QString& digits)
     {
-        ASSERT_TRUE(preview.NumEdit1->hasFocus());
-        QTest::keyClicks(preview.NumEdit1, digits);
+        ASSERT_TRUE(part<TNumEdit>(preview, "NumEdit1")->hasFocus());
+        QTest::keyClicks(part<TNumEdit>(preview, "NumEdit1"), digits);
     }
 
     std::unique_ptr<PagesReport> pagesReport;
@@ -99,18 +118,18 @@ protected:
 TEST_F(PreviewWindow, openingProducesThePagesOnceInThePageField)
 {
     open();
-    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_TRUE(part<TNumEdit>(preview, "NumEdit1")->hasFocus());
     EXPECT_EQ(pagesReport->runs, 1);
     EXPECT_EQ(page(), 1);
     EXPECT_EQ(fieldText(), QStringLiteral("1"));
-    EXPECT_EQ(preview.L_Status->text(), preview.ppViewer1->status());
-    EXPECT_FALSE(preview.L_Status->text().isEmpty());
+    EXPECT_EQ(part<QLabel>(preview, "L_Status")->text(), part<Viewer>(preview, "ppViewer1")->status());
+    EXPECT_FALSE(part<QLabel>(preview, "L_Status")->text().isEmpty());
 
     // Leaving and re-entering the field does not produce again.
     key(Qt::Key_Tab);
-    EXPECT_TRUE(preview.AdrockComboBox1->hasFocus());
-    QTest::mouseClick(preview.NumEdit1, Qt::LeftButton);
-    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_TRUE(part<QComboBox>(preview, "AdrockComboBox1")->hasFocus());
+    QTest::mouseClick(part<TNumEdit>(preview, "NumEdit1"), Qt::LeftButton);
+    EXPECT_TRUE(part<TNumEdit>(preview, "NumEdit1")->hasFocus());
     EXPECT_EQ(pagesReport->runs, 1);
 
     // Shown anew (the show handler runs), the next entry does.
@@ -118,7 +137,7 @@ TEST_F(PreviewWindow, openingProducesThePagesOnceInThePageField)
     key(Qt::Key_Tab);
     EXPECT_EQ(pagesReport->runs, 1);
     key(Qt::Key_Tab);
-    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_TRUE(part<TNumEdit>(preview, "NumEdit1")->hasFocus());
     EXPECT_EQ(pagesReport->runs, 2);
 }
 
@@ -138,16 +157,16 @@ TEST_F(PreviewWindow, showsPageOneWhileTheRestIsLaidOutAndStopsOnClose)
         EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
         EXPECT_EQ(page(), 1);
         EXPECT_TRUE(pages.report.isProducing());
-        EXPECT_EQ(preview.L_Status->text(), QStringLiteral("Página 1 de …"));
-        QTRY_VERIFY(preview.ppViewer1->pageCount() >= 3);
-        QTest::keyClick(preview.NumEdit1, Qt::Key_A, Qt::ControlModifier); // the field's text
-        QTest::keyClicks(preview.NumEdit1, QStringLiteral("3"));
-        QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+        EXPECT_EQ(part<QLabel>(preview, "L_Status")->text(), QStringLiteral("Página 1 de …"));
+        QTRY_VERIFY(part<Viewer>(preview, "ppViewer1")->pageCount() >= 3);
+        QTest::keyClick(part<TNumEdit>(preview, "NumEdit1"), Qt::Key_A, Qt::ControlModifier); // the field's text
+        QTest::keyClicks(part<TNumEdit>(preview, "NumEdit1"), QStringLiteral("3"));
+        QTest::keyClick(part<TNumEdit>(preview, "NumEdit1"), Qt::Key_Return);
         EXPECT_EQ(page(), 3);
-        EXPECT_EQ(preview.L_Status->text(), QStringLiteral("Página 3 de …"));
+        EXPECT_EQ(part<QLabel>(preview, "L_Status")->text(), QStringLiteral("Página 3 de …"));
         EXPECT_TRUE(pages.report.isProducing()) << "a page already laid out needs no wait";
         const int before = laidOut;
-        QTest::keyClick(preview.NumEdit1, Qt::Key_Escape);
+        QTest::keyClick(part<TNumEdit>(preview, "NumEdit1"), Qt::Key_Escape);
         EXPECT_FALSE(pages.report.isProducing());
         EXPECT_EQ(laidOut, before) << "nothing more was laid out after the window closed";
         checked = true;
@@ -160,7 +179,7 @@ TEST_F(PreviewWindow, showsPageOneWhileTheRestIsLaidOutAndStopsOnClose)
     EXPECT_EQ(laidOut, atClose);
     EXPECT_LT(laidOut, 5000);
     EXPECT_FALSE(pages.report.hasDocument());
-    preview.ppViewer1->setReport(nullptr);
+    part<Viewer>(preview, "ppViewer1")->setReport(nullptr);
 }
 
 TEST_F(PreviewWindow, executeShowsTheWindowModallyUntilEscape)
@@ -171,27 +190,27 @@ TEST_F(PreviewWindow, executeShowsTheWindowModallyUntilEscape)
         EXPECT_TRUE(preview.isModal());
         EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
         EXPECT_EQ(pages.runs, 1);
-        QTest::keyClick(preview.NumEdit1, Qt::Key_Escape);
+        QTest::keyClick(part<TNumEdit>(preview, "NumEdit1"), Qt::Key_Escape);
     });
     preview.Execute(&pages.report);
     EXPECT_FALSE(preview.isVisible());
-    preview.ppViewer1->setReport(nullptr);
+    part<Viewer>(preview, "ppViewer1")->setReport(nullptr);
 }
 
 TEST_F(PreviewWindow, pageFieldFollowsThePageShownWithItsTextSelected)
 {
     open();
-    QTest::mouseClick(preview.SpeedButton5, Qt::LeftButton);
+    QTest::mouseClick(part<QAbstractButton>(preview, "SpeedButton5"), Qt::LeftButton);
     EXPECT_EQ(page(), 2);
     EXPECT_EQ(fieldText(), QStringLiteral("2"));
-    EXPECT_EQ(preview.NumEdit1->selectedText(), fieldText());
-    EXPECT_TRUE(preview.NumEdit1->hasFocus()); // the buttons never take the focus
+    EXPECT_EQ(part<TNumEdit>(preview, "NumEdit1")->selectedText(), fieldText());
+    EXPECT_TRUE(part<TNumEdit>(preview, "NumEdit1")->hasFocus()); // the buttons never take the focus
 
-    QTest::mouseClick(preview.SpeedButton6, Qt::LeftButton);
+    QTest::mouseClick(part<QAbstractButton>(preview, "SpeedButton6"), Qt::LeftButton);
     EXPECT_EQ(page(), 3);
-    QTest::mouseClick(preview.SpeedButton3, Qt::LeftButton);
+    QTest::mouseClick(part<QAbstractButton>(preview, "SpeedButton3"), Qt::LeftButton);
     EXPECT_EQ(page(), 1);
-    QTest::mouseClick(preview.SpeedButton4, Qt::LeftButton);
+    QTest::mouseClick(part<QAbstractButton>(preview, "SpeedButton4"), Qt::LeftButton);
     EXPECT_EQ(page(), 1);
 }
 
@@ -202,7 +221,7 @@ TEST_F(PreviewWindow, enterJumpsToTheTypedPageAndBeepsOnItsCharacter)
     const int beeps = Beep::count();
     key(Qt::Key_Return);
     EXPECT_EQ(page(), 3);
-    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_TRUE(part<TNumEdit>(preview, "NumEdit1")->hasFocus());
     EXPECT_EQ(Beep::count() - beeps, 1);
 }
 
@@ -213,16 +232,16 @@ TEST_F(PreviewWindow, leavingThePageFieldJumpsWhicheverWayItIsLeft)
     key(Qt::Key_Tab);
     EXPECT_EQ(page(), 2);
 
-    QTest::mouseClick(preview.NumEdit1, Qt::LeftButton);
+    QTest::mouseClick(part<TNumEdit>(preview, "NumEdit1"), Qt::LeftButton);
     typeInField(QStringLiteral("3"));
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(preview.AdrockComboBox1->hasFocus());
+    EXPECT_TRUE(part<QComboBox>(preview, "AdrockComboBox1")->hasFocus());
     EXPECT_EQ(page(), 3);
 
     key(Qt::Key_G, Qt::ControlModifier);
-    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_TRUE(part<TNumEdit>(preview, "NumEdit1")->hasFocus());
     typeInField(QStringLiteral("1"));
-    QTest::mouseClick(preview.AdrockComboBox1, Qt::LeftButton);
+    QTest::mouseClick(part<QComboBox>(preview, "AdrockComboBox1"), Qt::LeftButton);
     EXPECT_EQ(page(), 1);
     // Close the list the click opened.
     if (QWidget* popup = QApplication::activePopupWidget())
@@ -233,7 +252,7 @@ TEST_F(PreviewWindow, aPageNumberThatIsNotWholeIsReportedAndNothingMoves)
 {
     open();
     test::MessageBoxAnswerer answerer;
-    static_cast<QLineEdit*>(preview.NumEdit1)->setText(QStringLiteral("1,5")); // pasted
+    static_cast<QLineEdit*>(part<TNumEdit>(preview, "NumEdit1"))->setText(QStringLiteral("1,5")); // pasted
     key(Qt::Key_Return);
     EXPECT_EQ(answerer.texts, QStringList{QStringLiteral("'1,5' is not a valid integer value.")});
     EXPECT_EQ(page(), 1);
@@ -243,12 +262,12 @@ TEST_F(PreviewWindow, aPageNumberThatIsNotWholeIsReportedAndNothingMoves)
 TEST_F(PreviewWindow, thousandsAreGroupedOnlyWhileTheFieldIsUnfocused)
 {
     open(1000);
-    preview.ppViewer1->lastPage();
+    part<Viewer>(preview, "ppViewer1")->lastPage();
     EXPECT_EQ(page(), 1000);
     EXPECT_EQ(fieldText(), QStringLiteral("1000"));
     key(Qt::Key_Tab);
-    EXPECT_FALSE(preview.NumEdit1->hasFocus());
-    EXPECT_EQ(preview.NumEdit1->paintedText(), QStringLiteral("1.000"));
+    EXPECT_FALSE(part<TNumEdit>(preview, "NumEdit1")->hasFocus());
+    EXPECT_EQ(part<TNumEdit>(preview, "NumEdit1")->paintedText(), QStringLiteral("1.000"));
 }
 
 struct ZoomCase {
@@ -261,18 +280,18 @@ struct ZoomCase {
 class PreviewZoom : public PreviewWindow, public ::testing::WithParamInterface<ZoomCase> {
 protected:
     // Chooses an item as a person would: focus on the closed list, then the arrow keys from the
-    // item above it. Returns the viewer's scale afterwards.
+    // item above it. Returns the viewer's scale afterwards; the list then shows the zoom in force
+    // (after "10%", the viewer's lowest, "25%").
     qreal choose(const QString& item)
     {
-        QComboBox* list = preview.AdrockComboBox1;
+        QComboBox* list = part<QComboBox>(preview, "AdrockComboBox1");
         const int index = list->findText(item);
         EXPECT_GE(index, 1);
         list->setFocus();
         list->setCurrentIndex(index - 1);
         QTest::keyClick(list, Qt::Key_Down);
-        EXPECT_EQ(list->currentText(), item);
-        EXPECT_TRUE(preview.NumEdit1->hasFocus());
-        return preview.ppViewer1->scale();
+        EXPECT_TRUE(part<TNumEdit>(preview, "NumEdit1")->hasFocus());
+        return part<Viewer>(preview, "ppViewer1")->scale();
     }
 };
 
@@ -282,7 +301,8 @@ TEST_P(PreviewZoom, itemsGiveTheSameMagnification)
     const qreal a = choose(QString::fromUtf8(GetParam().item));
     const qreal b = choose(QString::fromUtf8(GetParam().sameAs));
     EXPECT_DOUBLE_EQ(a, b);
-    EXPECT_EQ(preview.ppViewer1->zoomSetting(), Viewer::ZoomSetting::Percentage);
+    EXPECT_EQ(part<QComboBox>(preview, "AdrockComboBox1")->currentText(), QString::fromUtf8(GetParam().sameAs));
+    EXPECT_EQ(part<Viewer>(preview, "ppViewer1")->zoomSetting(), Viewer::ZoomSetting::Percentage);
 }
 
 INSTANTIATE_TEST_SUITE_P(TCF_Preview7, PreviewZoom,
@@ -293,34 +313,33 @@ INSTANTIATE_TEST_SUITE_P(TCF_Preview7, PreviewZoom,
 TEST_F(PreviewWindow, zoomListSettingsAndFocusBack)
 {
     open();
-    QComboBox* list = preview.AdrockComboBox1;
+    QComboBox* list = part<QComboBox>(preview, "AdrockComboBox1");
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down); // "Página Inteira"
-    EXPECT_EQ(preview.ppViewer1->zoomSetting(), Viewer::ZoomSetting::WholePage);
+    EXPECT_EQ(part<Viewer>(preview, "ppViewer1")->zoomSetting(), Viewer::ZoomSetting::WholePage);
     // The focus went back to the page field after the first step: the next Down is the field's.
-    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_TRUE(part<TNumEdit>(preview, "NumEdit1")->hasFocus());
     key(Qt::Key_Down);
     EXPECT_EQ(list->currentIndex(), 1);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Up);
-    EXPECT_EQ(preview.ppViewer1->zoomSetting(), Viewer::ZoomSetting::PageWidth);
+    EXPECT_EQ(part<Viewer>(preview, "ppViewer1")->zoomSetting(), Viewer::ZoomSetting::PageWidth);
 
-    // Shown again, the list is back on its first item without applying anything.
-    preview.ppViewer1->setZoomPercentage(150);
-    list->setCurrentIndex(8);
+    // Shown again, the window opens with the zoom the user had last, and the list says which.
+    part<Viewer>(preview, "ppViewer1")->setZoomPercentage(150);
     preview.FormShow();
-    EXPECT_EQ(list->currentIndex(), 0);
-    EXPECT_EQ(preview.ppViewer1->zoomPercentage(), 150);
+    EXPECT_EQ(part<Viewer>(preview, "ppViewer1")->zoomPercentage(), 150);
+    EXPECT_EQ(list->currentText(), QStringLiteral("150%"));
 }
 
 TEST_F(PreviewWindow, pageKeysScrollAndTurnPagesAtTheEnds)
 {
     open();
-    ASSERT_GT(vertical()->maximum(), 10 * vertical()->singleStep());
+    ASSERT_GT(vertical()->maximum(), vertical()->pageStep());
     const int bottom = vertical()->maximum();
 
     key(Qt::Key_PageDown);
-    EXPECT_EQ(vertical()->value(), 10 * vertical()->singleStep());
+    EXPECT_EQ(vertical()->value(), vertical()->pageStep()) << "a screenful";
     EXPECT_EQ(page(), 1);
     key(Qt::Key_End);
     EXPECT_EQ(vertical()->value(), bottom);
@@ -367,13 +386,12 @@ TEST_F(PreviewWindow, ctrlShiftHomeOnlyScrollsToTheTop)
 TEST_F(PreviewWindow, sidewaysKeysScrollByOneStep)
 {
     open();
-    QComboBox* list = preview.AdrockComboBox1;
+    QComboBox* list = part<QComboBox>(preview, "AdrockComboBox1");
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down); // into the field: moves the caret, not the list
-    preview.AdrockComboBox1->setCurrentIndex(8);
-    preview.AdrockComboBox1Change(); // 150%: wider than the viewer
-    QScrollBar* horizontal = preview.ppViewer1->horizontalScrollBar();
+    part<Viewer>(preview, "ppViewer1")->setZoomPercentage(150); // wider than the viewer
+    QScrollBar* horizontal = part<Viewer>(preview, "ppViewer1")->horizontalScrollBar();
     ASSERT_GT(horizontal->maximum(), 0);
     key(Qt::Key_Right);
     EXPECT_EQ(horizontal->value(), horizontal->singleStep());
@@ -400,18 +418,19 @@ TEST_F(PreviewWindow, printShortcutOpensThePrintDialog)
 TEST_F(PreviewWindow, looksAsDesignedWithAThreePageReport)
 {
     open();
-    QTest::mouseClick(preview.SpeedButton5, Qt::LeftButton);
+    QTest::mouseClick(part<QAbstractButton>(preview, "SpeedButton5"), Qt::LeftButton);
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Visualização"));
     QStringList items;
-    for (int i = 0; i < preview.AdrockComboBox1->count(); ++i)
-        items << preview.AdrockComboBox1->itemText(i);
+    for (int i = 0; i < part<QComboBox>(preview, "AdrockComboBox1")->count(); ++i)
+        items << part<QComboBox>(preview, "AdrockComboBox1")->itemText(i);
     EXPECT_EQ(items.join(QLatin1Char('|')),
               QStringLiteral("Largura da Página|Página Inteira|Tamanho Normal|10%|25%|50%|75%|100%|150%"));
     QStringList menu;
-    for (QAction* a : preview.PopupMenu1->actions())
+    for (QAction* a : part<QMenu>(preview, "PopupMenu1")->actions())
         menu << (a->isSeparator() ? QStringLiteral("-")
                                   : a->text() + QLatin1Char(' ') + a->shortcut().toString());
-    EXPECT_EQ(menu.join(QLatin1Char('|')),
+    // The designed items first, in their order; the keys of today's programs after them.
+    EXPECT_EQ(menu.mid(0, 6).join(QLatin1Char('|')),
               QStringLiteral("Imprime Ctrl+P|-|Ir para página ... Ctrl+G|Zoom Ctrl+Z|-|Sair Esc"));
     const QString path = test::saveScreenshot(preview, QStringLiteral("preview_three_pages"));
     EXPECT_TRUE(QFileInfo::exists(path));
@@ -421,18 +440,20 @@ TEST(PrintFormPreview, previewOpensAWindowAndReleasesIt)
 {
     PagesReport pages(3);
     TCF_Print_Form7 form;
-    QPointer<TCF_Preview7> seen;
+    QPointer<QWidget> seen;
     test::UiScript script;
-    script.waitFor(QStringLiteral("the preview window"), [] { return CF_Preview7 && QApplication::activeModalWidget() == CF_Preview7; })
+    script.waitFor(QStringLiteral("the preview window"),
+                   [] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->objectName() == QStringLiteral("CF_Preview7"); })
         .act(QStringLiteral("look and leave with Alt+S"), [&] {
-            seen = CF_Preview7;
+            seen = QApplication::activeModalWidget();
             ASSERT_TRUE(seen);
             EXPECT_TRUE(QTest::qWaitForWindowActive(seen));
+            EXPECT_EQ(seen->parentWidget(), nullptr) << "owned by the application";
             EXPECT_EQ(pages.runs, 1);
-            QTest::keyClick(seen->NumEdit1, Qt::Key_S, Qt::AltModifier);
+            QTest::keyClick(part<TNumEdit>(seen, "NumEdit1"), Qt::Key_S, Qt::AltModifier);
         });
     script.start();
-    form.Preview(&form, pages.report);
+    form.Preview(pages.report);
     ASSERT_TRUE(seen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(seen.isNull());
@@ -466,41 +487,41 @@ void wheel(QWidget* viewport, QPoint at, int delta, Qt::KeyboardModifiers mods =
 TEST_F(PreviewWindow, groupTitlesAreNavy)
 {
     open();
-    EXPECT_TRUE(showsNavy(preview.Label2)) << "Paginação";
-    EXPECT_TRUE(showsNavy(preview.Label3)) << "Zoom";
+    EXPECT_TRUE(showsNavy(part<QLabel>(preview, "Label2"))) << "Paginação";
+    EXPECT_TRUE(showsNavy(part<QLabel>(preview, "Label3"))) << "Zoom";
 }
 
 // A workstation whose substitute for the designed font is wider than it: the field grows to hold
 // the document's largest page number, typed and grouped.
 TEST_F(PreviewWindow, pageFieldHoldsTheLargestPageNumberInAWideFont)
 {
-    QFont wide = preview.NumEdit1->font();
+    QFont wide = part<TNumEdit>(preview, "NumEdit1")->font();
     wide.setPixelSize(20);
     wide.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    preview.NumEdit1->setFont(wide);
+    part<TNumEdit>(preview, "NumEdit1")->setFont(wide);
     open(1000);
     // The first page shows before the rest are laid out; the count is known at the end.
-    for (int i = 0; i < 500 && preview.ppViewer1->report()->isProducing(); ++i)
+    for (int i = 0; i < 500 && part<Viewer>(preview, "ppViewer1")->report()->isProducing(); ++i)
         QTest::qWait(10);
-    EXPECT_GE(preview.NumEdit1->width(), preview.NumEdit1->widthFor(QStringLiteral("1.000")));
+    EXPECT_GE(part<TNumEdit>(preview, "NumEdit1")->width(), part<TNumEdit>(preview, "NumEdit1")->widthFor(QStringLiteral("1.000")));
     // Nothing overlaps: the next buttons and the zoom group moved aside.
-    EXPECT_GE(preview.SpeedButton5->x(), preview.NumEdit1->geometry().right());
-    EXPECT_GE(preview.Panel3->x(), preview.Panel2->geometry().right());
+    EXPECT_GE(part<QAbstractButton>(preview, "SpeedButton5")->x(), part<TNumEdit>(preview, "NumEdit1")->geometry().right());
+    EXPECT_GE(part<QWidget>(preview, "Panel3")->x(), part<QWidget>(preview, "Panel2")->geometry().right());
 
     typeInField(QStringLiteral("1000"));
     EXPECT_EQ(fieldText(), QStringLiteral("1000"));
     key(Qt::Key_Return);
     EXPECT_EQ(page(), 1000);
-    test::saveScreenshot(*preview.Panel2, QStringLiteral("page_field_1000_focused"));
+    test::saveScreenshot(*part<QWidget>(preview, "Panel2"), QStringLiteral("page_field_1000_focused"));
     key(Qt::Key_Tab);
-    EXPECT_EQ(preview.NumEdit1->paintedText(), QStringLiteral("1.000"));
-    test::saveScreenshot(*preview.Panel2, QStringLiteral("page_field_1000_unfocused"));
+    EXPECT_EQ(part<TNumEdit>(preview, "NumEdit1")->paintedText(), QStringLiteral("1.000"));
+    test::saveScreenshot(*part<QWidget>(preview, "Panel2"), QStringLiteral("page_field_1000_unfocused"));
 }
 
 TEST_F(PreviewWindow, wheelScrollsOnIntoTheNextPageAndBack)
 {
     open();
-    QWidget* viewport = preview.ppViewer1->viewport();
+    QWidget* viewport = part<Viewer>(preview, "ppViewer1")->viewport();
     const QPoint middle = viewport->rect().center();
     wheel(viewport, middle, -120);
     EXPECT_GT(vertical()->value(), 0);
@@ -518,7 +539,7 @@ TEST_F(PreviewWindow, wheelScrollsOnIntoTheNextPageAndBack)
 TEST_F(PreviewWindow, ctrlWheelZoomsAroundTheMouseAndCtrlPlusMinusAroundTheCentre)
 {
     open();
-    Viewer* viewer = preview.ppViewer1;
+    Viewer* viewer = part<Viewer>(preview, "ppViewer1");
     QWidget* viewport = viewer->viewport();
 
     // The page point under the mouse stays under it (at actual size the page is narrower than
@@ -546,10 +567,10 @@ TEST_F(PreviewWindow, ctrlWheelZoomsAroundTheMouseAndCtrlPlusMinusAroundTheCentr
 TEST_F(PreviewWindow, pageKeysTurnPagesFromTheZoomListAndTheFindBarToo)
 {
     open();
-    preview.AdrockComboBox1->setFocus();
+    part<QComboBox>(preview, "AdrockComboBox1")->setFocus();
     key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(page(), 3);
-    EXPECT_EQ(preview.AdrockComboBox1->currentIndex(), 0) << "the zoom choice stays";
+    EXPECT_EQ(part<QComboBox>(preview, "AdrockComboBox1")->currentIndex(), 0) << "the zoom choice stays";
     key(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(page(), 1);
     key(Qt::Key_End);
@@ -557,7 +578,7 @@ TEST_F(PreviewWindow, pageKeysTurnPagesFromTheZoomListAndTheFindBarToo)
     EXPECT_EQ(page(), 2);
 
     key(Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(preview.FindText->hasFocus());
+    ASSERT_TRUE(part<QLineEdit>(preview, "FindText")->hasFocus());
     key(Qt::Key_PageUp);
     EXPECT_EQ(page(), 1);
 }
@@ -566,13 +587,13 @@ TEST_F(PreviewWindow, findBarJumpsToEachMatchAndMarksThem)
 {
     open(12);
     key(Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(preview.FindBar->isVisible());
-    ASSERT_TRUE(preview.FindText->hasFocus());
+    ASSERT_TRUE(part<QWidget>(preview, "FindBar")->isVisible());
+    ASSERT_TRUE(part<QLineEdit>(preview, "FindText")->hasFocus());
     // Pages 1, 10, 11 and 12 hold "teste 1": four matches, the first on page 1.
-    QTest::keyClicks(preview.FindText, QStringLiteral("teste 1"));
+    QTest::keyClicks(part<QLineEdit>(preview, "FindText"), QStringLiteral("teste 1"));
     EXPECT_EQ(page(), 1);
-    EXPECT_EQ(preview.FindStatus->text(), QStringLiteral("1 de 4"));
-    QList<Viewer::Mark> marks = preview.ppViewer1->marks();
+    EXPECT_EQ(part<QLabel>(preview, "FindStatus")->text(), QStringLiteral("1 de 4"));
+    QList<Viewer::Mark> marks = part<Viewer>(preview, "ppViewer1")->marks();
     ASSERT_EQ(marks.size(), 4);
     EXPECT_TRUE(marks.front().current);
 
@@ -585,16 +606,16 @@ TEST_F(PreviewWindow, findBarJumpsToEachMatchAndMarksThem)
     key(Qt::Key_F3, Qt::ShiftModifier);
     key(Qt::Key_F3, Qt::ShiftModifier); // round to the last
     EXPECT_EQ(page(), 12);
-    EXPECT_EQ(preview.FindStatus->text(), QStringLiteral("4 de 4"));
+    EXPECT_EQ(part<QLabel>(preview, "FindStatus")->text(), QStringLiteral("4 de 4"));
 
-    QTest::keyClicks(preview.FindText, QStringLiteral("x"));
-    EXPECT_EQ(preview.FindStatus->text(), QStringLiteral("Não encontrado"));
-    EXPECT_TRUE(preview.ppViewer1->marks().isEmpty());
+    QTest::keyClicks(part<QLineEdit>(preview, "FindText"), QStringLiteral("x"));
+    EXPECT_EQ(part<QLabel>(preview, "FindStatus")->text(), QStringLiteral("Não encontrado"));
+    EXPECT_TRUE(part<Viewer>(preview, "ppViewer1")->marks().isEmpty());
 
     key(Qt::Key_Escape);
-    EXPECT_FALSE(preview.FindBar->isVisible());
+    EXPECT_FALSE(part<QWidget>(preview, "FindBar")->isVisible());
     EXPECT_TRUE(preview.isVisible()) << "Esc closed the find bar, not the window";
-    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_TRUE(part<TNumEdit>(preview, "NumEdit1")->hasFocus());
 }
 
 // The first match is found whatever the letter case typed; each spelling gives the same four.
@@ -603,11 +624,11 @@ TEST_F(PreviewWindow, findBarIgnoresLetterCaseFromTheFirstMatch)
     open(12);
     for (const char* typed : {"TESTE 1", "Teste 1", "teste 1", "  tEsTe 1 "}) {
         key(Qt::Key_F, Qt::ControlModifier);
-        ASSERT_TRUE(preview.FindText->hasFocus());
-        QTest::keyClicks(preview.FindText, QString::fromLatin1(typed)); // over the selected text
-        EXPECT_EQ(preview.FindStatus->text(), QStringLiteral("1 de 4")) << typed;
+        ASSERT_TRUE(part<QLineEdit>(preview, "FindText")->hasFocus());
+        QTest::keyClicks(part<QLineEdit>(preview, "FindText"), QString::fromLatin1(typed)); // over the selected text
+        EXPECT_EQ(part<QLabel>(preview, "FindStatus")->text(), QStringLiteral("1 de 4")) << typed;
         EXPECT_EQ(page(), 1) << typed;
-        EXPECT_EQ(preview.ppViewer1->marks().size(), 4) << typed;
+        EXPECT_EQ(part<Viewer>(preview, "ppViewer1")->marks().size(), 4) << typed;
         key(Qt::Key_Escape);
     }
 }
@@ -637,10 +658,10 @@ TEST_F(PreviewWindow, salvaPdfWritesThePagesToTheChosenFileInTheFolderUsedLast)
 {
     open();
     QTemporaryDir folder;
-    preview.setPdfFileName(QStringLiteral("Checagem de pH - ABATE BOVINOS - LINHA 1 - 2026-12-15.pdf"));
+    preview.setOptions({QStringLiteral("Checagem de pH - ABATE BOVINOS - LINHA 1 - 2026-12-15.pdf"), {}});
     SaveDialogAnswer answer{{}, folder.filePath(QStringLiteral("saved.pdf"))};
     const auto saving = answerSaveDialog(answer);
-    QTest::mouseClick(preview.B_SalvaPDF, Qt::LeftButton);
+    QTest::mouseClick(part<QAbstractButton>(preview, "B_SalvaPDF"), Qt::LeftButton);
     EXPECT_TRUE(QFileInfo(answer.offered).fileName() == QStringLiteral("Checagem de pH - ABATE BOVINOS - LINHA 1 - 2026-12-15.pdf"))
         << answer.offered.toStdString();
     ASSERT_TRUE(QFileInfo::exists(answer.fileName));
@@ -649,7 +670,7 @@ TEST_F(PreviewWindow, salvaPdfWritesThePagesToTheChosenFileInTheFolderUsedLast)
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
 
     // Ctrl+S offers the folder used last; a name that no file may hold is made one.
-    preview.setPdfFileName(QStringLiteral("Checagem: 15/12.pdf"));
+    preview.setOptions({QStringLiteral("Checagem: 15/12.pdf"), {}});
     answer = {{}, folder.filePath(QStringLiteral("again.pdf"))};
     const auto savingAgain = answerSaveDialog(answer);
     preview.activateWindow(); // back from the file dialog
@@ -677,7 +698,7 @@ TEST_F(PreviewWindow, salvaPdfAskedForAtOnceWritesTheWholeReport)
         QTest::keyClick(&preview, Qt::Key_Escape);
     });
     preview.Execute(&pages.report);
-    preview.ppViewer1->setReport(nullptr);
+    part<Viewer>(preview, "ppViewer1")->setReport(nullptr);
 
     const QStringList written = test::pdfPages(answer.fileName);
     ASSERT_EQ(written.size(), Pages);
@@ -704,26 +725,231 @@ TEST_F(PreviewWindow, salvaPdfSaysWhyItCouldNotWriteAndLeavesNoFile)
 TEST_F(PreviewWindow, theZoomChosenIsTheNextWindowsZoom)
 {
     open();
-    preview.AdrockComboBox1->setFocus();
-    QTest::keyClick(preview.AdrockComboBox1, Qt::Key_Down); // "Página Inteira"
+    part<QComboBox>(preview, "AdrockComboBox1")->setFocus();
+    QTest::keyClick(part<QComboBox>(preview, "AdrockComboBox1"), Qt::Key_Down); // "Página Inteira"
     pagesReport.reset(); // (the first window is done with)
 
     PagesReport pages(2);
     TCF_Preview7 next;
-    next.ppViewer1->setReport(&pages.report);
+    part<Viewer>(next, "ppViewer1")->setReport(&pages.report);
     next.show();
-    EXPECT_EQ(next.AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
-    EXPECT_EQ(next.ppViewer1->zoomSetting(), Viewer::ZoomSetting::WholePage);
+    EXPECT_EQ(part<QComboBox>(next, "AdrockComboBox1")->currentText(), QStringLiteral("Página Inteira"));
+    EXPECT_EQ(part<Viewer>(next, "ppViewer1")->zoomSetting(), Viewer::ZoomSetting::WholePage);
 
     // Ctrl+minus from there gives a percentage, which the next window opens with.
     next.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&next));
-    QTest::keyClick(next.NumEdit1, Qt::Key_Minus, Qt::ControlModifier);
-    ASSERT_EQ(next.ppViewer1->zoomSetting(), Viewer::ZoomSetting::Percentage);
-    const int percentage = next.ppViewer1->zoomPercentage();
-    next.ppViewer1->setReport(nullptr);
+    QTest::keyClick(part<TNumEdit>(next, "NumEdit1"), Qt::Key_Minus, Qt::ControlModifier);
+    ASSERT_EQ(part<Viewer>(next, "ppViewer1")->zoomSetting(), Viewer::ZoomSetting::Percentage);
+    const int percentage = part<Viewer>(next, "ppViewer1")->zoomPercentage();
+    part<Viewer>(next, "ppViewer1")->setReport(nullptr);
     TCF_Preview7 third;
     third.show();
-    EXPECT_EQ(third.ppViewer1->zoomSetting(), Viewer::ZoomSetting::Percentage);
-    EXPECT_EQ(third.ppViewer1->zoomPercentage(), percentage);
+    EXPECT_EQ(part<Viewer>(third, "ppViewer1")->zoomSetting(), Viewer::ZoomSetting::Percentage);
+    EXPECT_EQ(part<Viewer>(third, "ppViewer1")->zoomPercentage(), percentage);
+}
+
+// ---- controls that tell the truth ----------------------------------------------------------
+
+// The list shows the zoom in force, however it was reached; a percentage of no entry shows as an
+// entry of its own, which goes again once a listed zoom is back.
+TEST_F(PreviewWindow, zoomListShowsTheZoomInForce)
+{
+    open();
+    auto* list = part<QComboBox>(preview, "AdrockComboBox1");
+    Viewer* viewer = part<Viewer>(preview, "ppViewer1");
+    const int entries = list->count();
+    EXPECT_EQ(list->currentText(), QStringLiteral("Largura da Página"));
+
+    viewer->setZoomPercentage(100);
+    EXPECT_EQ(list->currentText(), QStringLiteral("100%"));
+    wheel(viewer->viewport(), viewer->viewport()->rect().center(), 120, Qt::ControlModifier);
+    EXPECT_EQ(list->currentText(), QStringLiteral("%1%").arg(viewer->zoomPercentage()));
+    EXPECT_NE(viewer->zoomPercentage(), 100);
+    EXPECT_EQ(list->count(), entries + 1);
+
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(list->currentText(), QStringLiteral("100%"));
+    EXPECT_EQ(list->count(), entries);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(list->currentText(), QStringLiteral("%1%").arg(viewer->zoomPercentage()));
+}
+
+// The zoom kept for the user is read in today's words and in the list's old wording, which is
+// then kept in today's words.
+TEST_F(PreviewWindow, theZoomKeptIsReadInTodaysWordsAndInTheOldWording)
+{
+    struct Case {
+        const char* name;
+        const char* kept;
+        Viewer::ZoomSetting setting;
+        int percentage;
+        const char* listShows;
+        const char* keptAfter;
+    };
+    const Case cases[] = {
+        {"oldPageWidth", "Largura da Página", Viewer::ZoomSetting::PageWidth, 0, "Largura da Página", "page-width"},
+        {"oldWholePage", "Página Inteira", Viewer::ZoomSetting::WholePage, 0, "Página Inteira", "whole-page"},
+        {"oldPercentage", "75%", Viewer::ZoomSetting::Percentage, 75, "75%", "75"},
+        {"wholePage", "whole-page", Viewer::ZoomSetting::WholePage, 0, "Página Inteira", "whole-page"},
+        {"percentageOfNoEntry", "137", Viewer::ZoomSetting::Percentage, 137, "137%", "137"},
+        {"nonsense", "Zoom de 3000%", Viewer::ZoomSetting::PageWidth, 0, "Largura da Página", "page-width"},
+    };
+    for (const Case& c : cases) {
+        UserSettings::open()->setValue(QStringLiteral("Preview/Zoom"), QString::fromUtf8(c.kept));
+        TCF_Preview7 window;
+        window.show();
+        Viewer* viewer = part<Viewer>(window, "ppViewer1");
+        EXPECT_EQ(viewer->zoomSetting(), c.setting) << c.name;
+        if (c.setting == Viewer::ZoomSetting::Percentage)
+            EXPECT_EQ(viewer->zoomPercentage(), c.percentage) << c.name;
+        EXPECT_EQ(part<QComboBox>(window, "AdrockComboBox1")->currentText(), QString::fromUtf8(c.listShows)) << c.name;
+        EXPECT_EQ(UserSettings::open()->value(QStringLiteral("Preview/Zoom")).toString(), QString::fromUtf8(c.keptAfter))
+            << c.name;
+    }
+}
+
+TEST_F(PreviewWindow, pageFieldRefusesANumberOutsideTheDocumentAndGoesBackToThePageShown)
+{
+    open(8);
+    QTRY_COMPARE(part<QLabel>(preview, "PageCount")->text(), QStringLiteral("de 8")); // once all are laid out
+    key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(page(), 8);
+    for (const char* typed : {"99", "0", "9"}) {
+        key(Qt::Key_G, Qt::ControlModifier);
+        typeInField(QString::fromLatin1(typed));
+        const int beeps = Beep::count();
+        key(Qt::Key_Return);
+        EXPECT_EQ(Beep::count() - beeps, 2) << typed << ": the refusal beside the Enter character's";
+        EXPECT_EQ(page(), 8) << typed;
+        EXPECT_EQ(fieldText(), QStringLiteral("8")) << typed;
+        EXPECT_EQ(part<TNumEdit>(preview, "NumEdit1")->selectedText(), QStringLiteral("8")) << typed;
+        EXPECT_EQ(part<QLabel>(preview, "L_Status")->text(), QStringLiteral("Página 8 de 8")) << typed;
+    }
+}
+
+// Ctrl+G selects the number shown, so the one typed replaces it whatever the caret did before.
+TEST_F(PreviewWindow, ctrlGSelectsThePageNumber)
+{
+    open(8);
+    key(Qt::Key_End, Qt::ControlModifier);
+    key(Qt::Key_End); // the caret after the 8
+    key(Qt::Key_G, Qt::ControlModifier);
+    typeInField(QStringLiteral("5"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page(), 5);
+}
+
+// Ctrl+Home and Ctrl+End go to the top of the first page and the foot of the last, also when
+// that page is the one shown; Page Down and Space move a screenful.
+TEST_F(PreviewWindow, documentKeysGoToItsEndsAndPageKeysMoveAScreenful)
+{
+    open();
+    const int step = vertical()->pageStep();
+    ASSERT_GT(step, vertical()->singleStep() * 10) << "a screenful, not a few lines";
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(vertical()->value(), step);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(vertical()->value(), 0) << "the first page shown already: to its top";
+    const int beeps = Beep::count();
+    key(Qt::Key_Space);
+    EXPECT_EQ(vertical()->value(), step);
+    EXPECT_EQ(Beep::count(), beeps) << "Space is no character for the page field";
+    EXPECT_EQ(fieldText(), QStringLiteral("1"));
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(vertical()->value(), 0);
+
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(page(), 2);
+    vertical()->setValue(step);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(vertical()->value(), 0);
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(vertical()->value(), vertical()->maximum());
+
+    // From the zoom list as well.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(page(), 1);
+    key(Qt::Key_Space);
+    EXPECT_EQ(vertical()->value(), step);
+    EXPECT_EQ(part<QComboBox>(preview, "AdrockComboBox1")->currentIndex(), 0) << "the zoom choice stays";
+}
+
+// However narrow the window is made, every control of the tool bar is on it.
+TEST_F(PreviewWindow, controlsStayReachableInANarrowWindow)
+{
+    open();
+    preview.showNormal();
+    preview.resize(200, 300);
+    QApplication::processEvents();
+    for (const char* name : {"B_Sair", "B_Imprime", "B_SalvaPDF", "SpeedButton3", "SpeedButton4", "NumEdit1",
+                             "SpeedButton5", "SpeedButton6", "AdrockComboBox1"}) {
+        auto* control = part<QWidget>(preview, name);
+        EXPECT_TRUE(control->isVisible()) << name;
+        const QRect onWindow(control->mapTo(&preview, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(preview.rect().contains(onWindow)) << name;
+    }
+}
+
+// A report without rows is one blank page: the preview says why, on the page and in the status.
+TEST_F(PreviewWindow, aReportWithoutRowsSaysSo)
+{
+    preview.setOptions({{}, QStringLiteral("Nenhuma meia carcaça encontrada")});
+    open(0);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(part<QLabel>(preview, "L_Status")->text(), QStringLiteral("Página 1 de 1 - Nenhuma meia carcaça encontrada"));
+    EXPECT_EQ(part<Viewer>(preview, "ppViewer1")->notice(), QStringLiteral("Nenhuma meia carcaça encontrada"));
+}
+
+// The keys are named in the tooltips and in the context menu, so that they can be found.
+TEST_F(PreviewWindow, keysAreShownInTooltipsAndTheMenu)
+{
+    open();
+    struct Tip {
+        const char* control;
+        const char* key;
+    };
+    for (const Tip& t : {Tip{"B_SalvaPDF", "Ctrl+S"}, Tip{"B_Imprime", "Ctrl+P"}, Tip{"B_Sair", "Esc"},
+                         Tip{"SpeedButton3", "Ctrl+Home"}, Tip{"SpeedButton6", "Ctrl+End"},
+                         Tip{"SpeedButton5", "Ctrl+PgDown"}, Tip{"Panel2", "Ctrl+G"}, Tip{"Panel3", "Ctrl++"}})
+        EXPECT_TRUE(part<QWidget>(preview, t.control)->toolTip().contains(QString::fromLatin1(t.key)))
+            << t.control << ": " << part<QWidget>(preview, t.control)->toolTip().toStdString();
+    QStringList keys;
+    for (QAction* a : part<QMenu>(preview, "PopupMenu1")->actions())
+        for (const QKeySequence& k : a->shortcuts())
+            keys << k.toString();
+    for (const char* k : {"Ctrl+S", "Ctrl+F", "F3", "Shift+F3", "Ctrl++", "Ctrl+-", "PgDown", "Space", "Ctrl+Home", "Ctrl+End"})
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(k))) << k << " in " << keys.join(QLatin1Char(' ')).toStdString();
+}
+
+// Printing to a file and "Salva PDF" offer one name in one folder: the one used last.
+TEST_F(PreviewWindow, printingToAFileOffersTheNameAndFolderOfSalvaPdf)
+{
+    QTemporaryDir folder;
+    preview.setOptions({QStringLiteral("Checagem de pH - LINHA 1 - 2026-12-15.pdf"), {}});
+    open();
+    SaveDialogAnswer answer{{}, folder.filePath(QStringLiteral("outro nome.pdf"))};
+    const auto saving = answerSaveDialog(answer);
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFileInfo::exists(answer.fileName));
+
+    QString offered;
+    test::UiScript printing;
+    printing.waitFor(QStringLiteral("the print dialog"), [] { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()); })
+        .act(QStringLiteral("read the file offered and cancel"), [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            offered = dialog->printer()->outputFileName();
+            dialog->reject();
+        });
+    printing.start();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    key(Qt::Key_P, Qt::ControlModifier);
+    printing.waitUntilDone();
+    EXPECT_EQ(offered, folder.filePath(QStringLiteral("Checagem de pH - LINHA 1 - 2026-12-15.pdf")));
+    EXPECT_EQ(offered, preview.offeredFile());
 }

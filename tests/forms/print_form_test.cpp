@@ -1,16 +1,19 @@
 // The print form base driven as a person would: clicks, Alt letters and menu shortcuts on a
-// derived screen that attaches one handler to both report buttons.
-#include "forms/flat_button.h"
+// derived screen whose two report actions record what they see.
 #include "forms/num_edit.h"
 #include "forms/print_form.h"
 #include "platform/base/error.h"
-#include "test_helpers.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/screenshot.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -18,8 +21,10 @@ using namespace phmap;
 
 namespace {
 
-// A selection screen with one numeric field whose exit handler records the value, and one
-// action for both report buttons.
+enum class Action { Preview, Print };
+
+// A selection screen with one numeric field whose exit handler records the value, and the two
+// report actions.
 class SelectionScreen : public TCF_Print_Form7 {
 public:
     SelectionScreen()
@@ -29,26 +34,37 @@ public:
         other = new TNumEdit(this);
         other->setGeometry(20, 90, 100, 22);
         connect(field, &TNumEdit::exited, this, [this] { valueAfterExit = field->Value(); });
-        B_Visualiza->setOnClick([this](QObject* s) { action(s); });
-        B_Imprime->setOnClick([this](QObject* s) { action(s); });
     }
 
-    void attachPopupMenu() { addActions(Print_PopupMenu->actions()); }
+    using TCF_Print_Form7::attachPrintPopupMenu;
 
-    void action(QObject* sender)
+    QAbstractButton* button(const char* name) { return findChild<QAbstractButton*>(QString::fromLatin1(name)); }
+    QAction* menuItem(const char* name)
     {
-        senders << sender;
-        valuesSeen << valueAfterExit;
-        if (whileRunning)
-            whileRunning(sender);
+        return findChild<QMenu*>(QStringLiteral("Print_PopupMenu"))->findChild<QAction*>(QString::fromLatin1(name));
     }
 
+    QList<Action> actions;
+    QList<double> valuesSeen;
+    QList<QWidget*> focusSeen;
+    std::function<void()> whileRunning;
     TNumEdit* field = nullptr;
     TNumEdit* other = nullptr;
     double valueAfterExit = -1;
-    QList<QObject*> senders;
-    QList<double> valuesSeen;
-    std::function<void(QObject*)> whileRunning;
+
+protected:
+    void B_VisualizaClick() override { run(Action::Preview); }
+    void B_ImprimeClick() override { run(Action::Print); }
+
+private:
+    void run(Action action)
+    {
+        actions << action;
+        valuesSeen << valueAfterExit;
+        focusSeen << QApplication::focusWidget();
+        if (whileRunning)
+            whileRunning();
+    }
 };
 
 class PrintFormScreen : public ::testing::Test {
@@ -65,51 +81,55 @@ protected:
 
 TEST(PrintForm, hasTheToolBarOfTheReportScreens)
 {
-    TCF_Print_Form7 form;
+    SelectionScreen form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Relatorio"));
-    EXPECT_EQ(form.size(), QSize(481, 199));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "not resizable";
     EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     struct Expected {
-        FlatButton* button;
+        const char* name;
         const char* caption;
         const char* hint;
     };
-    for (const Expected& e : {Expected{form.B_Visualiza, "&Visualiza", "Exibir o relatório em vídeo"},
-                              Expected{form.B_Imprime, "&Imprime", "Imprimir o relatório"},
-                              Expected{form.B_Sair, "&Sair", "Fechar a janela"}}) {
-        EXPECT_EQ(e.button->text(), QString::fromUtf8(e.caption));
-        EXPECT_EQ(e.button->toolTip(), QString::fromUtf8(e.hint));
-        EXPECT_EQ(e.button->size(), QSize(65, 26));
+    for (const Expected& e : {Expected{"B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo"},
+                              Expected{"B_Imprime", "&Imprime", "Imprimir o relatório"},
+                              Expected{"B_Sair", "&Sair", "Fechar a janela"}}) {
+        QAbstractButton* button = form.button(e.name);
+        ASSERT_TRUE(button) << e.name;
+        EXPECT_EQ(button->text(), QString::fromUtf8(e.caption));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(e.hint));
     }
     // Tool bar order: separator, the two report buttons, divider, Sair.
-    const QList<QAction*> items = form.ToolBar1->actions();
-    ASSERT_GE(items.size(), 5);
-    EXPECT_EQ(form.ToolBar1->widgetForAction(items[0]), form.Template_Separator1);
-    EXPECT_EQ(form.ToolBar1->widgetForAction(items[1]), form.B_Visualiza);
-    EXPECT_EQ(form.ToolBar1->widgetForAction(items[2]), form.B_Imprime);
-    EXPECT_EQ(form.ToolBar1->widgetForAction(items[3]), form.Template_Separator2);
-    EXPECT_EQ(form.ToolBar1->widgetForAction(items[4]), form.B_Sair);
+    auto* toolBar = form.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    ASSERT_TRUE(toolBar);
+    QStringList order;
+    for (QAction* item : toolBar->actions())
+        if (QWidget* w = toolBar->widgetForAction(item))
+            order << w->objectName();
+    EXPECT_EQ(order.mid(0, 5), (QStringList{QStringLiteral("Template_Separator1"), QStringLiteral("B_Visualiza"),
+                                            QStringLiteral("B_Imprime"), QStringLiteral("Template_Separator2"),
+                                            QStringLiteral("B_Sair")}));
 
     QStringList menu;
-    for (QAction* a : form.Print_PopupMenu->actions())
+    for (QAction* a : form.findChild<QMenu*>(QStringLiteral("Print_PopupMenu"))->actions())
         menu << (a->isSeparator() ? QStringLiteral("-") : a->text() + QLatin1Char(' ') + a->shortcut().toString());
     EXPECT_EQ(menu, (QStringList{QStringLiteral("&Visualiza Ctrl+I"), QStringLiteral("&Imprime Ctrl+P"),
                                  QStringLiteral("-"), QStringLiteral("&Sair Ctrl+F4")}));
 
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    const QString path = test::saveScreenshot(form, QStringLiteral("print_form"));
-    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo::exists(test::saveScreenshot(form, QStringLiteral("print_form"))));
 }
 
-TEST_F(PrintFormScreen, clickAndAltLetterRunTheScreensActionWithTheButtonAsSender)
+TEST_F(PrintFormScreen, clickAndAltLetterRunTheirOwnAction)
 {
-    QTest::mouseClick(screen.B_Visualiza, Qt::LeftButton);
+    QTest::mouseClick(screen.button("B_Visualiza"), Qt::LeftButton);
     QTest::keyClick(&screen, Qt::Key_I, Qt::AltModifier);
-    EXPECT_EQ(screen.senders, (QList<QObject*>{screen.B_Visualiza, screen.B_Imprime}));
+    EXPECT_EQ(screen.actions, (QList<Action>{Action::Preview, Action::Print}));
 }
 
-TEST_F(PrintFormScreen, exitHandlerOfTheEditedFieldRunsBeforeTheAction)
+// The field's exit handler runs before the action, which runs with the focus on the window; when
+// the action is over the focus is back where the user left it.
+TEST_F(PrintFormScreen, exitHandlerOfTheEditedFieldRunsBeforeTheActionAndTheFocusComesBack)
 {
     screen.field->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(screen.field, QStringLiteral("42"));
@@ -117,60 +137,77 @@ TEST_F(PrintFormScreen, exitHandlerOfTheEditedFieldRunsBeforeTheAction)
     QTest::keyClick(screen.field, Qt::Key_V, Qt::AltModifier);
     ASSERT_EQ(screen.valuesSeen.size(), 1);
     EXPECT_EQ(screen.valuesSeen[0], 42);
-    EXPECT_FALSE(screen.field->hasFocus());
+    EXPECT_EQ(screen.focusSeen[0], nullptr);
+    EXPECT_TRUE(screen.field->hasFocus());
+}
+
+// A field that refuses to be left (its value out of range) keeps the focus and no action runs.
+TEST_F(PrintFormScreen, aFieldThatRefusesToBeLeftStopsTheActionSilently)
+{
+    screen.field->setMinValue(1);
+    screen.field->setMaxValue(10);
+    screen.field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(screen.field, QStringLiteral("42"));
+    test::MessageBoxAnswerer answerer;
+    QTest::keyClick(screen.field, Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(screen.actions.isEmpty());
+    EXPECT_TRUE(screen.field->hasFocus());
+    EXPECT_TRUE(answerer.texts.isEmpty());
 }
 
 TEST_F(PrintFormScreen, secondClickWhileTheActionRunsIsDroppedSilently)
 {
-    screen.attachPopupMenu();
+    screen.attachPrintPopupMenu();
     QEventLoop producing;
-    screen.whileRunning = [&](QObject*) {
+    screen.whileRunning = [&] {
         // While the first action waits, every way of clicking again arrives.
         QTimer::singleShot(0, &screen, [&] {
-            screen.B_Visualiza->click();
-            screen.B_Imprime->click();
+            screen.button("B_Visualiza")->click();
+            screen.button("B_Imprime")->click();
             QTest::keyClick(&screen, Qt::Key_V, Qt::AltModifier);
             QTest::keyClick(&screen, Qt::Key_I, Qt::AltModifier);
             QTest::keyClick(&screen, Qt::Key_P, Qt::ControlModifier);
-            screen.Visualiza1->trigger();
+            screen.menuItem("Visualiza1")->trigger();
             producing.quit();
         });
         producing.exec();
     };
     test::MessageBoxAnswerer answerer;
-    screen.B_Imprime->click();
-    EXPECT_EQ(screen.senders, QList<QObject*>{screen.B_Imprime});
+    screen.button("B_Imprime")->click();
+    EXPECT_EQ(screen.actions, QList<Action>{Action::Print});
     EXPECT_TRUE(answerer.texts.isEmpty());
 
     // Once it has ended, the next click runs.
     screen.whileRunning = nullptr;
-    screen.B_Imprime->click();
-    EXPECT_EQ(screen.senders.size(), 2);
+    screen.button("B_Imprime")->click();
+    EXPECT_EQ(screen.actions.size(), 2);
 }
 
 TEST_F(PrintFormScreen, failedActionIsShownAndTheNextClickRuns)
 {
-    screen.whileRunning = [](QObject*) { throw Error(QStringLiteral("Falha ao gerar o relatório")); };
+    screen.whileRunning = [] { throw Error(QStringLiteral("Falha ao gerar o relatório")); };
     test::MessageBoxAnswerer answerer;
-    screen.B_Visualiza->click();
+    screen.button("B_Visualiza")->click();
     EXPECT_EQ(answerer.texts, QStringList{QStringLiteral("Falha ao gerar o relatório.")});
     EXPECT_TRUE(screen.isVisible());
 
     screen.whileRunning = nullptr;
-    screen.B_Visualiza->click();
-    EXPECT_EQ(screen.senders.size(), 2);
+    screen.button("B_Visualiza")->click();
+    EXPECT_EQ(screen.actions.size(), 2);
 }
 
 TEST_F(PrintFormScreen, menuItemActsAsItsButtonWhenAScreenAttachesTheMenu)
 {
     // Not attached: the shortcuts do nothing.
     QTest::keyClick(&screen, Qt::Key_I, Qt::ControlModifier);
-    EXPECT_TRUE(screen.senders.isEmpty());
+    EXPECT_TRUE(screen.actions.isEmpty());
 
-    screen.attachPopupMenu();
+    screen.attachPrintPopupMenu();
+    screen.field->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(&screen, Qt::Key_I, Qt::ControlModifier);
     QTest::keyClick(&screen, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_EQ(screen.senders, (QList<QObject*>{screen.B_Visualiza, screen.B_Imprime}));
+    EXPECT_EQ(screen.actions, (QList<Action>{Action::Preview, Action::Print}));
+    EXPECT_EQ(screen.focusSeen, (QList<QWidget*>{nullptr, nullptr})) << "through the guard";
 
     QTest::keyClick(&screen, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_FALSE(screen.isVisible());
@@ -180,14 +217,4 @@ TEST_F(PrintFormScreen, sairClosesTheWindow)
 {
     QTest::keyClick(&screen, Qt::Key_S, Qt::AltModifier);
     EXPECT_FALSE(screen.isVisible());
-}
-
-TEST_F(PrintFormScreen, handlerAttachedAfterCreationReplacesTheGuard)
-{
-    int direct = 0;
-    screen.B_Visualiza->setOnClick([&](QObject*) { ++direct; });
-    screen.field->setFocus();
-    screen.B_Visualiza->click();
-    EXPECT_EQ(direct, 1);
-    EXPECT_TRUE(screen.field->hasFocus()); // no guard: the focus stayed
 }

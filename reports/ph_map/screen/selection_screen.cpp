@@ -1,10 +1,12 @@
 #include "reports/ph_map/screen/selection_screen.h"
 
 #include "forms/event_loop_errors.h"
-#include "forms/flat_button.h"
-#include "forms/radio_group_focus.h"
-#include "forms/user_settings.h"
+#include "forms/form_style.h"
+#include "forms/output_file.h"
 #include "forms/preview_window.h"
+#include "forms/radio_group_focus.h"
+#include "forms/silent_abort.h"
+#include "forms/user_settings.h"
 #include "platform/base/date_time.h"
 #include "platform/base/error.h"
 #include "platform/data/query.h"
@@ -20,6 +22,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <optional>
 
 namespace phmap {
@@ -90,37 +94,24 @@ TF_RMapaRegistroPHV12::TF_RMapaRegistroPHV12(data::Connection* connection, QWidg
     m_ui->setupUi(this);
     setFixedSize(560, 329);
 
-    Label1 = m_ui->Label1;
-    Label2 = m_ui->Label2;
-    DBLookupComboBoxLinha = m_ui->DBLookupComboBoxLinha;
-    cxDateEditDataAbate = m_ui->cxDateEditDataAbate;
-    GroupBox1 = m_ui->GroupBox1;
-    rdgProcedencia = m_ui->rdgProcedencia;
-    rdgDestino = m_ui->rdgDestino;
-    cmbDestino = m_ui->cmbDestino;
-    rgSituacao = m_ui->rgSituacao;
-    chkExibirAssinatura = m_ui->chkExibirAssinatura;
-
     // The radio group's item index is the id of its button; no item is chosen at creation.
-    rgSituacaoItems = new QButtonGroup(rgSituacao);
+    rgSituacaoItems = new QButtonGroup(m_ui->rgSituacao);
     rgSituacaoItems->setObjectName(QStringLiteral("rgSituacaoItems"));
     rgSituacaoItems->addButton(m_ui->rgSituacaoItem0, 0);
     rgSituacaoItems->addButton(m_ui->rgSituacaoItem1, 1);
     rgSituacaoItems->addButton(m_ui->rgSituacaoItem2, 2);
-    QPalette black = rgSituacao->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    rgSituacao->setPalette(black);
+    FormStyle::setColour(m_ui->rgSituacao, Qt::black);
 
-    cmbDestino->hide();
+    m_ui->cmbDestino->hide();
 
     // Each radio group is one stop of the tab order, entered on its chosen button.
-    RadioGroupFocus::install({rdgProcedencia, rdgDestino});
+    RadioGroupFocus::install({m_ui->rdgProcedencia, m_ui->rdgDestino});
     RadioGroupFocus::install(rgSituacaoItems->buttons());
 
     // The two captions are right-aligned labels that size themselves to their text: on a
     // workstation whose font is wider than the form was drawn with, they grow to the left and
     // keep their right edge beside the control they name.
-    for (QLabel* label : {Label1, Label2}) {
+    for (QLabel* label : {m_ui->Label1, m_ui->Label2}) {
         const QRect design = label->geometry();
         const QSize text = label->sizeHint();
         const int width = qMax(design.width(), text.width());
@@ -131,25 +122,14 @@ TF_RMapaRegistroPHV12::TF_RMapaRegistroPHV12(data::Connection* connection, QWidg
     m_datasets = std::make_unique<ReportDatasets>(m_connection, this);
     m_report = std::make_unique<PhMapReport>(*m_datasets, *this, this);
 
-    DBLookupComboBoxLinha->setListSource(&m_datasets->cdsLinhaProducao(), QStringLiteral("ID_LINHA_PRODUCAO"),
-                                         QStringLiteral("DESCRICAO"));
-    cmbDestino->setListSource(&m_datasets->cdsDestino(), QStringLiteral("ID_DESTINO_ABATE"),
-                              QStringLiteral("DESCRICAO"));
+    m_ui->DBLookupComboBoxLinha->setListSource(&m_datasets->cdsLinhaProducao(), QStringLiteral("ID_LINHA_PRODUCAO"),
+                                               QStringLiteral("DESCRICAO"));
+    m_ui->cmbDestino->setListSource(&m_datasets->cdsDestino(), QStringLiteral("ID_DESTINO_ABATE"),
+                                    QStringLiteral("DESCRICAO"));
 
-    connect(DBLookupComboBoxLinha, &LookupComboBox::closeUp, this, [this] {
-        EventLoopErrors::run(this, [this] { DBLookupComboBoxLinhaCloseUp(DBLookupComboBoxLinha); });
-    });
-    connect(rdgProcedencia, &QRadioButton::clicked, this, [this] {
-        EventLoopErrors::run(this, [this] { rdgProcedenciaClick(rdgProcedencia); });
-    });
-    connect(rdgDestino, &QRadioButton::clicked, this, [this] {
-        EventLoopErrors::run(this, [this] { rdgDestinoClick(rdgDestino); });
-    });
-
-    // One handler for both report buttons; the base puts its guard in front of it when the
-    // window is first shown.
-    B_Visualiza->setOnClick([this](QObject* sender) { B_VisualizaClick(sender); });
-    B_Imprime->setOnClick([this](QObject* sender) { B_VisualizaClick(sender); });
+    connect(m_ui->DBLookupComboBoxLinha, &LookupComboBox::closeUp, this, &TF_RMapaRegistroPHV12::DBLookupComboBoxLinhaCloseUp);
+    connect(m_ui->rdgProcedencia, &QRadioButton::clicked, this, &TF_RMapaRegistroPHV12::rdgProcedenciaClick);
+    connect(m_ui->rdgDestino, &QRadioButton::clicked, this, &TF_RMapaRegistroPHV12::rdgDestinoClick);
 }
 
 TF_RMapaRegistroPHV12::~TF_RMapaRegistroPHV12()
@@ -166,7 +146,7 @@ void TF_RMapaRegistroPHV12::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
         if (!m_formShowDone)
-            FormShow(this);
+            FormShow();
         m_formShowDone = false;
     } else if (!visible && isVisible()) {
         rememberChoices();
@@ -176,24 +156,24 @@ void TF_RMapaRegistroPHV12::setVisible(bool visible)
 
 void TF_RMapaRegistroPHV12::prepareToShow()
 {
-    FormShow(this);
+    FormShow();
     m_formShowDone = true;
 }
 
-void TF_RMapaRegistroPHV12::FormShow(QObject* /*sender*/)
+void TF_RMapaRegistroPHV12::FormShow()
 {
-    cxDateEditDataAbate->setSelectedDate(QDate::currentDate());
+    m_ui->cxDateEditDataAbate->setSelectedDate(QDate::currentDate());
 
     m_datasets->openLines();
     data::ClientDataset& lines = m_datasets->cdsLinhaProducao();
-    DBLookupComboBoxLinha->setKeyValue(currentFloat(lines, QStringLiteral("ID_LINHA_PRODUCAO")));
+    m_ui->DBLookupComboBoxLinha->setKeyValue(currentFloat(lines, QStringLiteral("ID_LINHA_PRODUCAO")));
 
     rgSituacaoItems->button(2)->setChecked(true);
 
     // The user's last choices take the place of the defaults where they are still valid; the
     // date always opens on today.
     const auto settings = UserSettings::open();
-    restoreKey(DBLookupComboBoxLinha, readNumber(*settings, LineKey),
+    restoreKey(m_ui->DBLookupComboBoxLinha, readNumber(*settings, LineKey),
                currentFloat(lines, QStringLiteral("ID_LINHA_PRODUCAO")));
     const std::optional<double> situation = readNumber(*settings, SituationKey);
     if (situation && (*situation == 0 || *situation == 1 || *situation == 2))
@@ -204,36 +184,36 @@ void TF_RMapaRegistroPHV12::FormShow(QObject* /*sender*/)
     m_datasets->openDestinations();
     data::ClientDataset& destinations = m_datasets->cdsDestino();
     const double firstDestination = currentFloat(destinations, QStringLiteral("ID_DESTINO_ABATE"));
-    cmbDestino->setKeyValue(firstDestination);
-    restoreKey(cmbDestino, readNumber(*settings, DestinationKey), firstDestination);
+    m_ui->cmbDestino->setKeyValue(firstDestination);
+    restoreKey(m_ui->cmbDestino, readNumber(*settings, DestinationKey), firstDestination);
     if (const std::optional<bool> byDestination = readBool(*settings, ByDestinationKey)) {
-        (*byDestination ? rdgDestino : rdgProcedencia)->setChecked(true);
+        (*byDestination ? m_ui->rdgDestino : m_ui->rdgProcedencia)->setChecked(true);
         showDestinationList();
     }
     if (const std::optional<bool> signatures = readBool(*settings, SignaturesKey))
-        chkExibirAssinatura->setChecked(*signatures);
+        m_ui->chkExibirAssinatura->setChecked(*signatures);
 }
 
 void TF_RMapaRegistroPHV12::rememberChoices() const
 {
     const auto settings = UserSettings::open();
-    if (DBLookupComboBoxLinha->currentIndex() >= 0)
-        settings->setValue(LineKey, DBLookupComboBoxLinha->keyValue());
-    settings->setValue(ByDestinationKey, rdgDestino->isChecked());
-    if (cmbDestino->currentIndex() >= 0)
-        settings->setValue(DestinationKey, cmbDestino->keyValue());
+    if (m_ui->DBLookupComboBoxLinha->currentIndex() >= 0)
+        settings->setValue(LineKey, m_ui->DBLookupComboBoxLinha->keyValue());
+    settings->setValue(ByDestinationKey, m_ui->rdgDestino->isChecked());
+    if (m_ui->cmbDestino->currentIndex() >= 0)
+        settings->setValue(DestinationKey, m_ui->cmbDestino->keyValue());
     if (situationIndex() >= 0)
         settings->setValue(SituationKey, situationIndex());
-    settings->setValue(SignaturesKey, chkExibirAssinatura->isChecked());
+    settings->setValue(SignaturesKey, m_ui->chkExibirAssinatura->isChecked());
 }
 
 QString TF_RMapaRegistroPHV12::pdfFileName() const
 {
-    QStringList parts{QStringLiteral("Checagem de pH")};
-    if (!DBLookupComboBoxLinha->currentText().isEmpty())
-        parts << DBLookupComboBoxLinha->currentText();
-    if (!cxDateEditDataAbate->isEmpty())
-        parts << cxDateEditDataAbate->selectedDate().toString(Qt::ISODate);
+    QStringList parts{tr("Checagem de pH")};
+    if (!m_ui->DBLookupComboBoxLinha->currentText().isEmpty())
+        parts << m_ui->DBLookupComboBoxLinha->currentText();
+    if (!m_ui->cxDateEditDataAbate->isEmpty())
+        parts << m_ui->cxDateEditDataAbate->selectedDate().toString(Qt::ISODate);
     return parts.join(QStringLiteral(" - ")) + QStringLiteral(".pdf");
 }
 
@@ -243,66 +223,94 @@ void TF_RMapaRegistroPHV12::readEmissionDateSetting()
     ImprimiDataEmissao = EmissionDateSetting::read(*m_connection, company);
 }
 
-void TF_RMapaRegistroPHV12::DBLookupComboBoxLinhaCloseUp(QObject* /*sender*/)
+void TF_RMapaRegistroPHV12::DBLookupComboBoxLinhaCloseUp()
 {
-    readEmissionDateSetting();
+    EventLoopErrors::run(this, [this] { readEmissionDateSetting(); });
 }
 
 void TF_RMapaRegistroPHV12::showDestinationList()
 {
-    cmbDestino->setVisible(rdgDestino->isChecked());
+    m_ui->cmbDestino->setVisible(m_ui->rdgDestino->isChecked());
 }
 
-void TF_RMapaRegistroPHV12::rdgProcedenciaClick(QObject* /*sender*/)
+void TF_RMapaRegistroPHV12::rdgProcedenciaClick()
 {
     showDestinationList();
 }
 
-void TF_RMapaRegistroPHV12::rdgDestinoClick(QObject* /*sender*/)
+void TF_RMapaRegistroPHV12::rdgDestinoClick()
 {
     showDestinationList();
 }
 
 QDate TF_RMapaRegistroPHV12::slaughterDate() const
 {
-    if (!cxDateEditDataAbate->hasValidText())
-        throw Error(cxDateEditDataAbate->invalidTextMessage());
-    if (cxDateEditDataAbate->isEmpty())
+    DateEdit* date = m_ui->cxDateEditDataAbate;
+    if (!date->hasValidText())
+        throw Error(date->invalidTextMessage());
+    if (date->isEmpty())
         return dateTimeEpoch().addDays(qint64(EmptyDateValue));
-    return cxDateEditDataAbate->selectedDate();
+    return date->selectedDate();
 }
 
-void TF_RMapaRegistroPHV12::B_VisualizaClick(QObject* sender)
+bool TF_RMapaRegistroPHV12::confirmEmptyDate()
 {
-    TCF_Print_Form7::B_VisualizaClick(sender);
+    QMessageBox question(QMessageBox::Question, windowTitle(),
+                         tr("A data do abate está vazia: nenhuma meia carcaça será encontrada. "
+                            "Emitir o relatório assim mesmo?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("emptyDateQuestion"));
+    question.setDefaultButton(QMessageBox::No);
+    question.button(QMessageBox::Yes)->setText(tr("&Sim"));
+    question.button(QMessageBox::No)->setText(tr("&Não"));
+    if (question.exec() == QMessageBox::Yes)
+        return true;
+    // Back to the field, to type the date.
+    m_ui->cxDateEditDataAbate->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void TF_RMapaRegistroPHV12::B_VisualizaClick()
+{
+    runReport(Output::Screen);
+}
+
+void TF_RMapaRegistroPHV12::B_ImprimeClick()
+{
+    runReport(Output::Printer);
+}
+
+void TF_RMapaRegistroPHV12::runReport(Output output)
+{
+    TCF_Print_Form7::B_VisualizaClick();
+    const QDate date = slaughterDate();
+    if (m_ui->cxDateEditDataAbate->isEmpty() && !confirmEmptyDate())
+        throw SilentAbort();
     rememberChoices();
 
-    m_report->setSignaturesVisible(chkExibirAssinatura->isChecked());
+    m_report->setSignaturesVisible(m_ui->chkExibirAssinatura->isChecked());
 
     // openMaster closes cds_Relatorio, binds the four values in order and opens it again; a
     // failure leaves it closed.
-    m_datasets->openMaster(DBLookupComboBoxLinha->keyValue(), slaughterDate(), situationIndex(),
-                           destinationSwitch());
+    m_datasets->openMaster(m_ui->DBLookupComboBoxLinha->keyValue(), date, situationIndex(), destinationSwitch());
 
     m_report->setStatusCaption(PhMapReport::statusCaption(
-        rdgDestino->isChecked(), currentString(m_datasets->cdsDestino(), QStringLiteral("DESCRICAO"))));
+        m_ui->rdgDestino->isChecked(), currentString(m_datasets->cdsDestino(), QStringLiteral("DESCRICAO"))));
 
     report::Report& ppRelatorio = m_report->report();
-    if (sender == B_Visualiza) {
+    ppRelatorio.setPrintFileName(OutputFile::suggestedPath(pdfFileName()));
+    if (output == Output::Screen) {
         ppRelatorio.setDeviceType(report::Report::ScreenDevice);
-        auto* preview = new TCF_Preview7(this);
-        preview->setPdfFileName(pdfFileName());
-        CF_Preview7 = preview;
-        // Released on every path, also when Execute fails; deleteLater lets the messages already
-        // queued for the window be handled first.
-        struct Release {
-            TCF_Preview7* window;
-            ~Release() { window->deleteLater(); }
-        } release{preview};
-        preview->Execute(&ppRelatorio);
-    } else if (sender == B_Imprime) {
+        PreviewOptions options;
+        options.fileName = pdfFileName();
+        // The report itself is one blank page then; the preview says why.
+        if (m_datasets->cdsRelatorio().isEmpty())
+            options.noRowsNotice = tr("Nenhuma meia carcaça encontrada");
+        openPreview(ppRelatorio, this, options);
+    } else {
         ppRelatorio.setDeviceType(report::Report::PrinterDevice);
         ppRelatorio.printToDevices();
+        OutputFile::remember(ppRelatorio.printedFileName());
     }
 }
 
@@ -313,7 +321,7 @@ int TF_RMapaRegistroPHV12::situationIndex() const
 
 double TF_RMapaRegistroPHV12::destinationSwitch() const
 {
-    if (!rdgDestino->isChecked())
+    if (!m_ui->rdgDestino->isChecked())
         return 0;
     return currentFloat(m_datasets->cdsDestino(), QStringLiteral("ID_DESTINO_ABATE"));
 }

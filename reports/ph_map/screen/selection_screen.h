@@ -25,10 +25,6 @@
 #include <memory>
 
 class QButtonGroup;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QRadioButton;
 
 namespace Ui {
 class SelectionScreen;
@@ -40,8 +36,6 @@ namespace data {
 class Connection;
 }
 
-class DateEdit;
-class LookupComboBox;
 class PhMapReport;
 class ReportDatasets;
 
@@ -51,20 +45,6 @@ public:
     /// `connection` null means Global_Library's DBXConnection (phmap::Error when there is none).
     explicit TF_RMapaRegistroPHV12(data::Connection* connection = nullptr, QWidget* parent = nullptr);
     ~TF_RMapaRegistroPHV12() override;
-
-    /// Show handler: today's date, the first production line of the session's company, "Todas",
-    /// the company's emission-date setting, the first destination. A database error propagates.
-    void FormShow(QObject* sender);
-    /// The production-line list closed: re-reads the emission-date setting of the company of the
-    /// line now chosen. Errors propagate to the event loop's message box.
-    void DBLookupComboBoxLinhaCloseUp(QObject* sender);
-    /// Either radio button of GroupBox1 was clicked: the destination list is shown exactly when
-    /// "Destino" is chosen. Hiding it keeps the destination chosen in it.
-    void rdgProcedenciaClick(QObject* sender);
-    void rdgDestinoClick(QObject* sender);
-    /// Runs the report for B_Visualiza (preview window) or B_Imprime (printer), told apart by the
-    /// sender: signature lines, master query with the current choices, status caption, output.
-    void B_VisualizaClick(QObject* sender);
 
     /// Runs FormShow now, for the showing that follows; that showing then does not run it again.
     void prepareToShow();
@@ -77,41 +57,52 @@ public:
     ReportDatasets& datasets() const;
     PhMapReport& report() const;
 
-    /// Print "Emissão:" and the print date in the report's page footer. Set by FormShow and by
-    /// DBLookupComboBoxLinhaCloseUp from the company of the line chosen.
-    bool ImprimiDataEmissao = false;
-
-    // Components, named as the form knows them.
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    LookupComboBox* DBLookupComboBoxLinha = nullptr;
-    DateEdit* cxDateEditDataAbate = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QRadioButton* rdgProcedencia = nullptr;
-    QRadioButton* rdgDestino = nullptr;
-    LookupComboBox* cmbDestino = nullptr;
-    QGroupBox* rgSituacao = nullptr;
-    QButtonGroup* rgSituacaoItems = nullptr;
-    QCheckBox* chkExibirAssinatura = nullptr;
-
     void setVisible(bool visible) override;
 
+public slots:
+    /// Show handler: today's date, the first production line of the session's company, "Todas",
+    /// the company's emission-date setting, the first destination. A database error propagates.
+    void FormShow();
+    /// The production-line list closed: re-reads the emission-date setting of the company of the
+    /// line now chosen. Errors go to the event loop's message box.
+    void DBLookupComboBoxLinhaCloseUp();
+    /// Either radio button of GroupBox1 was clicked: the destination list is shown exactly when
+    /// "Destino" is chosen. Hiding it keeps the destination chosen in it.
+    void rdgProcedenciaClick();
+    void rdgDestinoClick();
+
+protected:
+    /// "&Visualiza": the report in the preview window; "&Imprime": the report on the printer.
+    void B_VisualizaClick() override;
+    void B_ImprimeClick() override;
+
 private:
+    enum class Output { Screen, Printer };
+    /// Signature lines, master query with the current choices, status caption, output. Asks
+    /// first when the date is empty; a "no" ends the action silently.
+    void runReport(Output output);
     void readEmissionDateSetting();
     /// Keeps the line, "Status Apurado Conforme", the destination, "Situação" and "Exibir
     /// Assinaturas" for the user (UserSettings); FormShow restores them.
     void rememberChoices() const;
-    /// "Checagem de pH - <line> - <slaughter date, yyyy-mm-dd>.pdf": what "Salva PDF" offers.
+    /// "Checagem de pH - <line> - <slaughter date, yyyy-mm-dd>.pdf": what "Salva PDF" and
+    /// printing to a file offer.
     QString pdfFileName() const;
     void showDestinationList();
     /// The slaughter date to bind: the field's date, or the date whose day number is
     /// EmptyDateValue when the field is empty.
     QDate slaughterDate() const;
+    /// An empty date finds nothing: the user says whether to report all the same.
+    bool confirmEmptyDate();
 
     std::unique_ptr<Ui::SelectionScreen> m_ui;
+    QButtonGroup* rgSituacaoItems = nullptr;
     data::Connection* m_connection;
     std::unique_ptr<ReportDatasets> m_datasets;
     std::unique_ptr<PhMapReport> m_report;
+    /// Print "Emissão:" and the print date in the report's page footer. Set by FormShow and by
+    /// DBLookupComboBoxLinhaCloseUp from the company of the line chosen.
+    bool ImprimiDataEmissao = false;
     bool m_formShowDone = false;
 };
 
