@@ -119,7 +119,11 @@ void PageNavigator::setPageCount(int count, bool complete)
 
 QString PageNavigator::countText() const
 {
-    return m_complete ? tr("de %1").arg(m_pageCount) : tr("de …");
+    if (!m_complete)
+        return tr("de …");
+    // Grouped as the field shows the page number when it has no focus.
+    return tr("de %1").arg(NumEditText::grouped(m_pageCount, 0, FormatSettings::decimalSeparator(),
+                                               FormatSettings::thousandSeparator()));
 }
 
 void PageNavigator::focusPageField()

@@ -500,13 +500,15 @@ TEST_F(PreviewWindow, pageFieldHoldsTheLargestPageNumberInAWideFont)
     wide.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     part<TNumEdit>(preview, "NumEdit1")->setFont(wide);
     open(1000);
-    // The first page shows before the rest are laid out; the count is known at the end.
-    for (int i = 0; i < 500 && part<Viewer>(preview, "ppViewer1")->report()->isProducing(); ++i)
-        QTest::qWait(10);
+    // The first page shows before the rest are laid out; the count is known at the end, and the
+    // row is laid out again after it.
+    QTRY_VERIFY_WITH_TIMEOUT(!part<Viewer>(preview, "ppViewer1")->report()->isProducing(), 120000);
+    QApplication::processEvents();
+    EXPECT_EQ(part<QLabel>(preview, "PageCount")->text(), QStringLiteral("de 1.000"));
     EXPECT_GE(part<TNumEdit>(preview, "NumEdit1")->width(), part<TNumEdit>(preview, "NumEdit1")->widthFor(QStringLiteral("1.000")));
-    // Nothing overlaps: the next buttons and the zoom group moved aside.
-    EXPECT_GE(part<QAbstractButton>(preview, "SpeedButton5")->x(), part<TNumEdit>(preview, "NumEdit1")->geometry().right());
-    EXPECT_GE(part<QWidget>(preview, "Panel3")->x(), part<QWidget>(preview, "Panel2")->geometry().right());
+    // Nothing overlaps: the layouts move the next buttons and the zoom group aside.
+    QTRY_VERIFY(part<QAbstractButton>(preview, "SpeedButton5")->x() >= part<TNumEdit>(preview, "NumEdit1")->geometry().right());
+    QTRY_VERIFY(part<QWidget>(preview, "Panel3")->x() >= part<QWidget>(preview, "Panel2")->geometry().right());
 
     typeInField(QStringLiteral("1000"));
     EXPECT_EQ(fieldText(), QStringLiteral("1000"));
