@@ -135,8 +135,7 @@ Place locate(const QString& path, Kind kind, bool followOwnLink = true)
             cannotWrite(path, reasonOf(errno));
         const QString resolved = QFile::decodeName(real);
         std::free(real);
-        Place target_place = locate(resolved, kind, false);
-        return target_place;
+        return locate(resolved, kind, false);
     }
 
     const bool rightKind = kind == Kind::File ? S_ISREG(entry.st_mode) : S_ISDIR(entry.st_mode);
