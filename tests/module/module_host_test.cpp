@@ -31,6 +31,7 @@ protected:
     struct Result {
         int exitCode = -1;
         QString err;  ///< the "error: " lines phmap-host printed
+        QString stderrText;  ///< everything the run wrote to stderr
         QList<Statement> statements;
         QByteArray traceText;
     };
@@ -50,9 +51,12 @@ protected:
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("PHMAP_SQL_TRACE"), trace);
+        environment.insert(QStringLiteral("PHMAP_SQL_TRACE"), traceFile.isEmpty() ? trace : traceFile);
         if (!rolePasswordInEnvironment)
             environment.remove(QStringLiteral("PHMAP_ROLE_PASSWORD"));
+        environment.remove(QStringLiteral("PHMAP_CONFIG"));
+        if (!configFile.isEmpty())
+            environment.insert(QStringLiteral("PHMAP_CONFIG"), configFile);
         if (!judgeLeaks)
             environment.insert(QStringLiteral("ASAN_OPTIONS"),
                                environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
@@ -63,13 +67,14 @@ protected:
 
         Result result;
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.stderrText = QString::fromLocal8Bit(process.readAllStandardError());
         // Only the host's own lines: Qt may warn on stderr too (no XDG_RUNTIME_DIR, ...).
-        for (const QString& line : QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n')))
+        for (const QString& line : result.stderrText.split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("error: ")))
                 result.err += line + QLatin1Char('\n');
-        QFile traceFile(trace);
-        if (traceFile.open(QIODevice::ReadOnly)) {
-            result.traceText = traceFile.readAll();
+        QFile traceText(trace);
+        if (traceText.open(QIODevice::ReadOnly)) {
+            result.traceText = traceText.readAll();
             for (const QByteArray& line : result.traceText.split('\n')) {
                 if (line.isEmpty())
                     continue;
@@ -102,6 +107,10 @@ protected:
     QTemporaryDir work;
     QString module = ModulePath;
     bool rolePasswordInEnvironment = true;
+    /// PHMAP_CONFIG for the run when set (never the suite's own).
+    QString configFile;
+    /// Where the run's trace goes when it is not the test's own trace file (which is then not read).
+    QString traceFile;
     // In the sanitizer build, LeakSanitizer's own tracer faults (signal 11 while it walks the
     // main thread) at the exit of a host that read the role password from a settings file and
     // then unloaded the module with the Qt libraries it brought; AddressSanitizer reports nothing
@@ -272,6 +281,52 @@ TEST_F(ModuleHostTest, aBadSettingBesideTheModuleEndsTheConnectionBeforeAnyState
     run = host(database.block({QStringLiteral("DEFAULT COMPANY=12")}));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Cannot read the settings file"))) << run.err.toStdString();
+}
+
+// The statement trace is one of the module's outputs, and the settings file one of the files it
+// reads, wherever it was found: the trace pointed at it is refused and leaves it as it was, while
+// the session goes on untraced.
+TEST_F(ModuleHostTest, theTraceIsNeverWrittenOverTheSettingsFileWhereverItWasFound)
+{
+    rolePasswordInEnvironment = false;
+    judgeLeaks = false;
+    enum class Where { NamedByPhmapConfig, BesideTheModule, BesideTheExecutable };
+    struct Case {
+        const char* name;
+        Where where;
+    };
+    for (const Case& c : {Case{"named by PHMAP_CONFIG", Where::NamedByPhmapConfig}, Case{"beside the module", Where::BesideTheModule},
+                          Case{"beside the executable", Where::BesideTheExecutable}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        module = ModulePath;
+        QString program = HostPath;
+        if (c.where == Where::BesideTheModule) {
+            module = QDir(folder.path()).filePath(QStringLiteral("libphmap.so"));
+            ASSERT_TRUE(QFile::copy(ModulePath, module));
+        } else if (c.where == Where::BesideTheExecutable) {
+            program = QDir(folder.path()).filePath(QStringLiteral("phmap-host"));
+            ASSERT_TRUE(QFile::copy(HostPath, program));
+        }
+        writeSettings(folder.path(), database.rolePassword().toLatin1());
+        const QString settings = QDir(folder.path()).filePath(QStringLiteral("phmap.ini"));
+        configFile = c.where == Where::NamedByPhmapConfig ? settings : QString();
+        traceFile = settings;
+        QFile before(settings);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray content = before.readAll();
+        before.close();
+
+        const Result run = host(database.block({QStringLiteral("DEFAULT COMPANY=12")}), {}, program);
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+        EXPECT_TRUE(run.stderrText.contains(QStringLiteral("phmap: the statement trace %1 cannot be written (it is the settings file "
+                                                           "this run reads)")
+                                                .arg(settings)))
+            << run.stderrText.toStdString();
+        QFile after(settings);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll().toStdString(), content.toStdString());
+    }
 }
 
 } // namespace

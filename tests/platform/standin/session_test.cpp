@@ -130,13 +130,20 @@ TEST_F(SessionTest, theServersOwnReadsNeverTakeADamagedTableForNoRow)
         const char* statement;  // nullptr: the log-on itself reads it
     };
     const QString damaged = QStringLiteral("ORA-01578: database file %1 is damaged: database disk image is malformed");
+    // One item with a reading, so that judging it reads its destination's range as well.
+    run(QStringLiteral("INSERT INTO ZUNTA_PEC.DESTINO_ABATE VALUES (4, 'EXPORTAÇÃO', 'D', 'E', 5.62, 5.9, 5.5, 6.05)"));
+    run(QStringLiteral("INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA VALUES (600, 10, 200, NULL, "
+                       "TO_DATE('03/03/2025', 'DD/MM/YYYY'), NULL, NULL, 1, 1, 0, NULL, NULL)"));
+    run(QStringLiteral("INSERT INTO ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM VALUES (1, 600, 1, 1, 5.7, NULL, 4)"));
+    ASSERT_EQ(scalar(QStringLiteral("ZUNTA_PEC.RESULTADO_CLASSIFICACAO_PH(1, 0)")), QStringLiteral("EX"));
     m_session.reset();
     const QString pristine = m_database.filePath(QStringLiteral("pristine.db"));
     ASSERT_TRUE(QFile::copy(m_path, pristine));
     for (const Case& c : {Case{"STANDIN$USER", nullptr}, Case{"STANDIN$ROLE_GRANT", nullptr}, Case{"STANDIN$ROLE", nullptr},
                           Case{"STANDIN$SETTING", "SELECT 1 FROM DUAL"},
                           Case{"STANDIN$GRANT", "SELECT ZUNTA.PERMISSAO_EMPRESA(1) FROM DUAL"},
-                          Case{"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM", "SELECT ZUNTA_PEC.RESULTADO_CLASSIFICACAO_PH(1, 0) FROM DUAL"}}) {
+                          Case{"ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM", "SELECT ZUNTA_PEC.RESULTADO_CLASSIFICACAO_PH(1, 0) FROM DUAL"},
+                          Case{"ZUNTA_PEC.DESTINO_ABATE", "SELECT ZUNTA_PEC.RESULTADO_CLASSIFICACAO_PH(1, 0) FROM DUAL"}}) {
         SCOPED_TRACE(c.table);
         QFile::remove(m_path);
         ASSERT_TRUE(QFile::copy(pristine, m_path));

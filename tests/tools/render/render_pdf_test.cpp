@@ -248,12 +248,20 @@ TEST_F(RenderPdf, shouldNameTheReportAndTheUserAndEmbedItsFonts)
 }
 
 // A day without a single chamber opening still gives its page, and the file still names the
-// logged-on user as its author (no row of the report carries the user then).
+// logged-on user as its author (no row of the report carries the user then), as the server names
+// it whatever case the block typed it in.
 TEST_F(RenderPdf, shouldNameTheUserAsTheAuthorOfADayWithNoOpenings)
 {
+    QFile block(dir.filePath(QStringLiteral("lower-case-user.txt")));
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.write("SERVER NAME=standin:" + QFile::encodeName(db) + "\r\nUSER NAME=zunta\r\nPASSWORD=ZUNTA\r\nDEFAULT COMPANY=1\r\n");
+    block.close();
     const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
     QString errors;
-    ASSERT_EQ(render({QStringLiteral("--date"), QStringLiteral("2001-01-01"), QStringLiteral("--pdf"), pdf}, &errors), 0)
+    ASSERT_EQ(run({QStringLiteral("--connection"), block.fileName(), QStringLiteral("--config"), dir.filePath(QStringLiteral("phmap.ini")),
+                   QStringLiteral("--date"), QStringLiteral("2001-01-01"), QStringLiteral("--pdf"), pdf},
+                  &errors),
+              0)
         << errors.toStdString();
     QProcess process;
     process.start(QStringLiteral("pdfinfo"), {pdf});
