@@ -57,9 +57,6 @@ protected:
         environment.remove(QStringLiteral("PHMAP_CONFIG"));
         if (!configFile.isEmpty())
             environment.insert(QStringLiteral("PHMAP_CONFIG"), configFile);
-        if (!judgeLeaks)
-            environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(hostProgram, QStringList{QStringLiteral("--module"), module, QStringLiteral("--connection"), connection} + arguments);
@@ -111,12 +108,6 @@ protected:
     QString configFile;
     /// Where the run's trace goes when it is not the test's own trace file (which is then not read).
     QString traceFile;
-    // In the sanitizer build, LeakSanitizer's own tracer faults (signal 11 while it walks the
-    // main thread) at the exit of a host that read the role password from a settings file and
-    // then unloaded the module with the Qt libraries it brought; AddressSanitizer reports nothing
-    // and no leak is named. Cases about where the settings file is found do not judge leaks; every
-    // other host run still does.
-    bool judgeLeaks = true;
 };
 
 TEST_F(ModuleHostTest, theTraceShowsTheSetUpThenEachCompanySwitchWithTheRolePasswordMasked)
@@ -147,7 +138,7 @@ class HostBlockTest : public ModuleHostTest, public ::testing::WithParamInterfac
 TEST_P(HostBlockTest, selectsTheCompanyOfTheBlock)
 {
     const Result run = host(GetParam().block);
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
     ASSERT_EQ(run.statements.size(), 3) << run.traceText.toStdString();
     EXPECT_EQ(companyBound(run.statements.at(2)), GetParam().company);
 }
@@ -228,7 +219,6 @@ TEST_F(ModuleHostTest, aFailingScreenStillLetsTheHostTakeTheModuleDown)
 TEST_F(ModuleHostTest, theRolePasswordSettingBesideTheModuleLibrary)
 {
     rolePasswordInEnvironment = false;
-    judgeLeaks = false;
     QTemporaryDir folder;
     module = QDir(folder.path()).filePath(QStringLiteral("libphmap.so"));
     ASSERT_TRUE(QFile::copy(ModulePath, module));
@@ -242,7 +232,6 @@ TEST_F(ModuleHostTest, theRolePasswordSettingBesideTheModuleLibrary)
 TEST_F(ModuleHostTest, theRolePasswordSettingBesideTheExecutable)
 {
     rolePasswordInEnvironment = false;
-    judgeLeaks = false;
     QTemporaryDir folder;
     const QString program = QDir(folder.path()).filePath(QStringLiteral("phmap-host"));
     ASSERT_TRUE(QFile::copy(HostPath, program));
@@ -289,7 +278,6 @@ TEST_F(ModuleHostTest, aBadSettingBesideTheModuleEndsTheConnectionBeforeAnyState
 TEST_F(ModuleHostTest, theTraceIsNeverWrittenOverTheSettingsFileWhereverItWasFound)
 {
     rolePasswordInEnvironment = false;
-    judgeLeaks = false;
     enum class Where { NamedByPhmapConfig, BesideTheModule, BesideTheExecutable };
     struct Case {
         const char* name;

@@ -182,6 +182,16 @@ Function exported(void* library, const char* name)
 
 } // namespace
 
+// The sanitizers do not support unloading: LeakSanitizer's tracer faults at exit (signal 11,
+// "LeakSanitizer has encountered a fatal error") once the module and the Qt libraries it brought
+// are gone, more often when a print system is set up. The sanitizer build keeps the module
+// mapped after dlclose; LibExit still runs and takes the module down as in any build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int KeepMappedUnderSanitizers = RTLD_NODELETE;
+#else
+constexpr int KeepMappedUnderSanitizers = 0;
+#endif
+
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
@@ -194,7 +204,7 @@ int main(int argc, char** argv)
     std::string block((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     block.push_back('\0'); // the host hands over NUL-terminated text
 
-    void* library = dlopen(options.module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(options.module.c_str(), RTLD_NOW | RTLD_LOCAL | KeepMappedUnderSanitizers);
     if (!library) {
         std::cerr << "error: cannot load the module: " << dlerror() << std::endl;
         return 1;
