@@ -9,11 +9,11 @@
 #include "report_test_support.h"
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/pdf_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
@@ -23,15 +23,6 @@ using namespace phmap::report;
 using namespace phmap::report::testing;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 class SmallReport : public ::testing::Test {
 protected:
@@ -62,7 +53,7 @@ TEST_F(SmallReport, shouldWriteAPdfWhoseTextReadsBackInOrder)
 {
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     ReportOutput::writePdf(report.produce(), path);
-    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString text = phmap::test::pdfText(path);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the file";
     qsizetype at = 0;
     for (const QString& expected : {QStringLiteral("Checagem de pH das Carcaças"), QStringLiteral("12"),
@@ -73,7 +64,7 @@ TEST_F(SmallReport, shouldWriteAPdfWhoseTextReadsBackInOrder)
                             << text.toStdString();
         at = found + expected.size();
     }
-    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    const QString fonts = phmap::test::runTool(QStringLiteral("pdffonts"), {path});
     EXPECT_TRUE(fonts.contains(QStringLiteral("Liberation")) && fonts.contains(QStringLiteral(" yes ")))
         << fonts.toStdString();
 }
@@ -116,7 +107,7 @@ TEST_F(SmallReport, shouldPrintTheChosenPageRangeAndStopWhenCancelled)
         return true;
     }));
     EXPECT_EQ(progress, (QList<int>{1, 2, 2, 2}));
-    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString text = phmap::test::pdfText(path);
     EXPECT_FALSE(text.contains(QStringLiteral("Página 1 de")));
     EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de")));
     EXPECT_TRUE(text.contains(QStringLiteral("Página 3 de")));

@@ -9,6 +9,7 @@
 #include "platform/report/report_output.h"
 #include "platform/report/text_placement.h"
 #include "report_test_support.h"
+#include "tests/support/pdf_text.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,18 +23,6 @@ using namespace phmap::report;
 using namespace phmap::report::testing;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString()
-                      << process.readAllStandardOutput().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 /// qpdf's structural check: cross-reference table, stream lengths, every stream decoded.
 void expectQpdfAccepts(const QString& path)
@@ -120,7 +109,7 @@ protected:
     QImage viewed(const QString& path, int dpi)
     {
         const QString base = dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral("-viewed"));
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+        phmap::test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
                                          QStringLiteral("-singlefile"), path, base});
         return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     }
@@ -151,7 +140,7 @@ TEST_P(PdfFromPageModel, shouldCarryTitleAuthorCreatorAndCreationDate)
     Document doc(QSize(mm(210), mm(297)));
     doc.setInfo({QStringLiteral("Checagem de pH das Carcaças"), QStringLiteral("ZUNTA")});
     doc.addPage();
-    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), write(doc)});
+    const QString info = phmap::test::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), write(doc)});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Checagem de pH das Carcaças\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author: +ZUNTA\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator: +phmap\n")))) << info.toStdString();
@@ -178,11 +167,11 @@ TEST_P(PdfFromPageModel, shouldGiveTextBackWithItsAccentsInEveryStyle)
         page.items.push_back(text(texts[i], QRect(mm(10), mm(10 + 8 * i), mm(150), mm(5)), fonts[i]));
     const QString path = write(doc);
 
-    const QString extracted = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString extracted = phmap::test::pdfText(path);
     for (const QString& t : texts)
         EXPECT_TRUE(extracted.contains(t)) << t.toStdString() << " not in\n" << extracted.toStdString();
 
-    const QString fontList = run(QStringLiteral("pdffonts"), {path});
+    const QString fontList = phmap::test::runTool(QStringLiteral("pdffonts"), {path});
     for (const char* face : {"LiberationSans ", "LiberationSans-Bold", "LiberationSans-Italic", "LiberationSans-BoldItalic"})
         EXPECT_TRUE(fontList.contains(QLatin1StringView(face))) << face << " missing in\n" << fontList.toStdString();
     // Every font embedded (emb), as a subset (sub).
@@ -218,7 +207,7 @@ TEST_P(PdfFromPageModel, shouldPlaceEveryTextWhereThePainterDoes)
         page.items.push_back(text(QString::fromUtf8(c.text), c.box, c.font, c.alignment));
     const QString path = write(doc);
 
-    const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QString bbox = phmap::test::pdfText(path, {QStringLiteral("-bbox")});
     static const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     constexpr double umPerPoint = 25400.0 / 72.0;
@@ -422,10 +411,10 @@ TEST_P(PdfFromPageModel, shouldDeflateEveryPagesContents)
     const QByteArray bytes = file.readAll();
     EXPECT_FALSE(bytes.contains(" Tj")) << "text operators in the clear";
     EXPECT_FALSE(bytes.contains(" re\n")) << "path operators in the clear";
-    const QString extracted = run(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
+    const QString extracted = phmap::test::pdfText(file.fileName());
     for (int p = 1; p <= 3; ++p)
         EXPECT_TRUE(extracted.contains(QStringLiteral("Página %1 linha 49").arg(p))) << extracted.toStdString();
-    const QString info = run(QStringLiteral("pdfinfo"), {file.fileName()});
+    const QString info = phmap::test::runTool(QStringLiteral("pdfinfo"), {file.fileName()});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +4\n")))) << info.toStdString();
 }
 
@@ -445,7 +434,7 @@ TEST_P(PdfFromPageModel, shouldStoreAPictureOnceForEveryPageShowingIt)
         image.rectUm = QRect(mm(5), mm(5), mm(30), mm(10));
         doc.addPage().items.push_back(image);
     }
-    const QString list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), write(doc)});
+    const QString list = phmap::test::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), write(doc)});
     // page num type width height color comp bpc enc interp object ID ...
     QSet<QString> objects;
     int shown = 0;
@@ -481,7 +470,7 @@ TEST_P(PdfFromPageModel, shouldWriteOnlyTheAskedPagesAndStopWhenTold)
     file.write(buffer.data());
     file.close();
     expectQpdfAccepts(file.fileName());
-    const QString extracted = run(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
+    const QString extracted = phmap::test::pdfText(file.fileName());
     EXPECT_FALSE(extracted.contains(QStringLiteral("Página 1")));
     EXPECT_TRUE(extracted.contains(QStringLiteral("Página 2")) && extracted.contains(QStringLiteral("Página 3")));
     EXPECT_FALSE(extracted.contains(QStringLiteral("Página 4")));

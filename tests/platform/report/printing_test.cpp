@@ -12,6 +12,7 @@
 #include "platform/report/print_system.h"
 #include "platform/report/report_output.h"
 #include "report_test_support.h"
+#include "tests/support/pdf_text.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -283,7 +284,7 @@ TEST_F(Printing, shouldBringEveryPageToThePrinterOnA4InOrder)
     // read from the document the print system received and kept (PreserveJobFiles).
     const QStringList documents = QDir(PrivateCups::spool).entryList({QStringLiteral("d*-001")}, QDir::Files, QDir::Time);
     ASSERT_FALSE(documents.isEmpty());
-    const QString text = run(QStringLiteral("pdftotext"), {QDir(PrivateCups::spool).filePath(documents.first()), QStringLiteral("-")});
+    const QString text = phmap::test::pdfText(QDir(PrivateCups::spool).filePath(documents.first()));
     qsizetype at = 0;
     for (int page = 1; page <= doc.pageCount(); ++page) {
         const qsizetype found = text.indexOf(QStringLiteral("Página %1 de %2").arg(page).arg(doc.pageCount()), at);

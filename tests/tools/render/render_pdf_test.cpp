@@ -5,6 +5,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/other_user.h"
 #include "tests/support/test_database.h"
+#include "tests/support/pdf_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,14 +78,7 @@ protected:
         return process.exitCode();
     }
 
-    QString pdfText(const QString& pdf)
-    {
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitCode(), 0) << "pdftotext (poppler-utils) is needed";
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
+    QString pdfText(const QString& pdf) { return test::pdfText(pdf, {QStringLiteral("-layout")}); }
 
     static test::DatabaseRecipe recipe()
     {
@@ -220,12 +214,7 @@ TEST_F(RenderPdf, shouldNameTheReportAndTheUserAndEmbedItsFonts)
 {
     const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
     ASSERT_EQ(render({QStringLiteral("--date"), Day.toString(Qt::ISODate), QStringLiteral("--pdf"), pdf}), 0);
-    auto tool = [&](const QString& program, const QStringList& arguments) {
-        QProcess process;
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return QString::fromUtf8(process.readAllStandardOutput());
-    };
+    const auto tool = [](const QString& program, const QStringList& arguments) { return test::runTool(program, arguments); };
     const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\n)Title: +Checagem de pH das Carcaças\\n")).match(info).hasMatch())
         << info.toStdString();
@@ -689,10 +678,7 @@ TEST(RenderDamagedDatabase, shouldGiveTheSameReportOrSayTheDatabaseIsDamaged)
         *errors = QString::fromUtf8(process.readAllStandardError());
         if (process.exitCode() != 0)
             return QString();
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(QStringLiteral("map.pdf")), QStringLiteral("-")});
-        EXPECT_TRUE(text.waitForFinished(60000));
-        return QString::fromUtf8(text.readAllStandardOutput());
+        return phmap::test::pdfText(dir.filePath(QStringLiteral("map.pdf")), {QStringLiteral("-layout")});
     };
     QString errors;
     const QString report = render(&errors);
