@@ -1,5 +1,7 @@
 #include "forms/button_pictures.h"
 
+#include "forms/form_style.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -26,9 +28,8 @@ void drawTriangle(QPainter& p, qreal left, qreal right, qreal top, qreal bottom,
 
 void drawArrow(QPainter& p, int s, bool pointsLeft, bool withBar)
 {
-    const QColor navy(0, 0, 128);
     p.setPen(Qt::NoPen);
-    p.setBrush(navy);
+    p.setBrush(FormStyle::navy());
     const qreal top = s * 0.22, bottom = s * 0.78;
     if (withBar) {
         const qreal barX = pointsLeft ? s * 0.22 : s * 0.68;
@@ -51,7 +52,7 @@ void drawPrinter(QPainter& p, int s)
     p.drawRoundedRect(QRectF(s * 0.1, s * 0.38, s * 0.8, s * 0.34), 2, 2); // body
     p.setBrush(Qt::white);
     p.drawRect(QRectF(s * 0.28, s * 0.6, s * 0.44, s * 0.28));            // paper out
-    p.setPen(QPen(QColor(0, 0, 128), 1));
+    p.setPen(QPen(FormStyle::navy(), 1));
     p.drawLine(QPointF(s * 0.34, s * 0.7), QPointF(s * 0.66, s * 0.7));
     p.drawLine(QPointF(s * 0.34, s * 0.78), QPointF(s * 0.6, s * 0.78));
     p.setPen(Qt::NoPen);
