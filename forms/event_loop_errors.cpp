@@ -4,6 +4,7 @@
 #include "platform/base/file_output.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <exception>
 #include <new>
@@ -21,12 +22,13 @@ void EventLoopErrors::run(QWidget* context, const std::function<void()>& handler
         show(context, e.screenMessage());
     } catch (const std::bad_alloc&) {
         // The library's own words ("std::bad_alloc") tell a user nothing.
-        show(context, QStringLiteral("Memória insuficiente para concluir a operação"));
+        show(context, QCoreApplication::translate("phmap::EventLoopErrors", "Memória insuficiente para concluir a operação"));
     } catch (const DatabaseError& e) {
         // The server's memory failure (ORA-04030) is the same to the user, who still gets the
         // server's words for whoever reads the log.
         if (e.code() == 4030)
-            show(context, QStringLiteral("Memória insuficiente para concluir a operação (%1)").arg(e.message()));
+            show(context, QCoreApplication::translate("phmap::EventLoopErrors", "Memória insuficiente para concluir a operação (%1)")
+                               .arg(e.message()));
         else
             show(context, e.message());
     } catch (const std::exception& e) {

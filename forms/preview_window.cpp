@@ -188,9 +188,9 @@ void TCF_Preview7::buildToolBar()
     ToolBar1->setFixedHeight(55);
     // A style sheet on the tool bar makes its children ignore their palettes' text colours: the
     // navy of the two group titles has to be said here as well.
-    ToolBar1->setStyleSheet(QStringLiteral(
-        "QFrame#ToolBar1 { border: none; border-bottom: 1px solid palette(dark); }"
-        "QLabel#Label2, QLabel#Label3 { color: #000080; }"));
+    ToolBar1->setStyleSheet(QStringLiteral("QFrame#ToolBar1 { border: none; border-bottom: 1px solid palette(dark); }"
+                                           "QLabel#Label2, QLabel#Label3 { color: %1; }")
+                                .arg(FormStyle::navy().name()));
 
     B_Sair = makeToolButton(ToolBar1, "B_Sair", tr("&Sair"), FormStyle::hintWithKeys(tr("Fechar a janela"), {QKeySequence(Qt::Key_Escape)}),
                             ButtonPictures::Picture::Exit);
