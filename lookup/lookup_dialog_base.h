@@ -83,29 +83,16 @@ protected:
     /// Runs a user action; a failure is shown in an error box with its text, and the dialog stays.
     void runForUser(const std::function<void()>& action);
 
+    // The parts the two dialogs reach; the rest of the dialog is private below.
     QVBoxLayout* mainLayout = nullptr;
-
-    QWidget* Panel_ToolBar = nullptr;
-    QToolBar* ToolBar2 = nullptr;
     QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
-    QToolButton* B_Localiza = nullptr;
     QAction* B_LocalizaAction = nullptr;  // the tool bar's handle on B_Localiza, for showing/hiding
-
     QWidget* Panel1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QLineEdit* Word_Search = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
-
     QMenu* PopupMenu1 = nullptr;
     QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* Localizar1 = nullptr;
 
     data::Query* query = nullptr;
     data::ClientDataset* cdsMain = nullptr;
@@ -122,6 +109,18 @@ private:
     void Localizar1Click();
     void Word_SearchChange();
     void selectCurrentRowInGrid();
+
+    QWidget* Panel_ToolBar = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QToolButton* B_Localiza = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Localizar1 = nullptr;
 
     data::Connection* m_connection = nullptr;
     QAbstractItemView* m_followedView = nullptr;
