@@ -182,6 +182,37 @@ TEST_F(SessionTest, theServersOwnReadsNeverTakeADamagedTableForNoRow)
     }
 }
 
+// A table of the server's own that is gone (another program dropped it) leaves the file damaged,
+// said as such with the table's name: never an internal error of the server, never "no grant".
+TEST_F(SessionTest, aMissingTableOfTheServersOwnIsADamagedFile)
+{
+    struct Case {
+        const char* table;
+        const char* statement;  // nullptr: the role's set-up reads it
+    };
+    m_session.reset();
+    const QString pristine = m_database.filePath(QStringLiteral("pristine.db"));
+    ASSERT_TRUE(QFile::copy(m_path, pristine));
+    for (const Case& c : {Case{"STANDIN$ROLE", nullptr}, Case{"STANDIN$ROLE_GRANT", nullptr},
+                          Case{"STANDIN$SETTING", "SELECT 1 FROM DUAL"},
+                          Case{"STANDIN$GRANT", "SELECT ZUNTA.PERMISSAO_EMPRESA(1) FROM DUAL"}}) {
+        SCOPED_TRACE(c.table);
+        QFile::remove(m_path);
+        ASSERT_TRUE(QFile::copy(pristine, m_path));
+        SqliteFile::open(m_path, SqliteFile::Mode::Existing)->exec(QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(c.table)));
+        QString message;
+        try {
+            const auto session = connect(QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"), 1);
+            if (c.statement)
+                session->execute(QString::fromLatin1(c.statement), {});
+        } catch (const DatabaseError& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message.toStdString(),
+                  QStringLiteral("ORA-01578: database file %1 is damaged: no such table: %2").arg(m_path, QLatin1String(c.table)).toStdString());
+    }
+}
+
 TEST_F(SessionTest, createRefusesToOverwrite)
 {
     EXPECT_THROW(Database::create(m_path, QStringLiteral("outra")), phmap::Error);
