@@ -46,8 +46,12 @@ qint64 Field::asInteger() const
         return 0;
     if (v.typeId() == QMetaType::Double)
         return std::llround(v.toDouble());
-    if (v.typeId() == QMetaType::QString)
-        return std::llround(asFloat());
+    if (v.typeId() == QMetaType::QString) {
+        // A whole number kept as text because a double would not hold it: exact while it fits.
+        bool ok = false;
+        const qint64 whole = v.toString().trimmed().toLongLong(&ok);
+        return ok ? whole : std::llround(asFloat());
+    }
     return v.toLongLong();
 }
 

@@ -20,7 +20,8 @@ enum class FieldType {
     Int16,     ///< precision 3-4, scale 0
     Int32,     ///< precision 5-8, scale 0
     Int64,     ///< other whole numbers
-    Float,     ///< double-precision floating point
+    Float,     ///< double-precision floating point; a whole number a double would not hold
+               ///< exactly is kept as a 64-bit integer or as its digits (asString() gives them all)
     String,
     DateTime,  ///< timestamp
     Blob,

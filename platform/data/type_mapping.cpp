@@ -67,6 +67,51 @@ double toNumber(const QVariant& value)
     return value.toDouble();
 }
 
+// The largest magnitude below which every whole number has a double of its own.
+constexpr qint64 kExactInDouble = qint64(1) << 53;
+
+/// A whole number given as text, as the Oracle driver and the embedded server give numbers that a
+/// double cannot hold: [-]digits, nothing else.
+bool isWholeText(const QString& text)
+{
+    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    if (text.size() == start)
+        return false;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (!text[i].isDigit() || text[i].unicode() > '9')
+            return false;
+    }
+    return true;
+}
+
+/// A Float field's value: a double, except a whole number that a double would not hold exactly
+/// (ear tags and identifiers of up to 38 digits), which stays a 64-bit integer or its text.
+QVariant floatValue(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        const qint64 whole = value.toLongLong();
+        if (whole > -kExactInDouble && whole < kExactInDouble)
+            return double(whole);
+        return whole;
+    }
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (isWholeText(text)) {
+            bool fits = false;
+            const qint64 whole = text.toLongLong(&fits);
+            if (fits)
+                return floatValue(whole);
+            QString digits = text;
+            while (digits.startsWith(QStringLiteral("-0")) && digits.size() > 2)
+                digits.remove(1, 1);
+            while (digits.startsWith(u'0') && digits.size() > 1)
+                digits.remove(0, 1);
+            return digits;
+        }
+    }
+    return toNumber(value);
+}
+
 } // namespace
 
 QVariant mapValue(FieldType type, const QVariant& value)
@@ -75,7 +120,7 @@ QVariant mapValue(FieldType type, const QVariant& value)
         return {};
     switch (type) {
     case FieldType::Float:
-        return toNumber(value);
+        return floatValue(value);
     case FieldType::Int8:
     case FieldType::Int16:
     case FieldType::Int32:

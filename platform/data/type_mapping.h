@@ -19,7 +19,8 @@ namespace phmap::data {
 FieldDef mapColumn(const standin::Column& column);
 FieldType mapColumnType(standin::ColumnKind kind, int precision, int scale);
 
-/// A value delivered by a back end converted to what a field of `type` holds: double for Float,
+/// A value delivered by a back end converted to what a field of `type` holds: double for Float
+/// (a whole number past 2^53 as qint64, or past 64 bits as its text, so no digit is lost),
 /// qint64 for the integer types, QString, QDateTime, QByteArray; null stays null. Throws
 /// phmap::Error when a number arrives as text that is not a number.
 QVariant mapValue(FieldType type, const QVariant& value);

@@ -1,95 +1,49 @@
-// The server's NUMBER is decimal: 0.1 + 0.2 is 0.3 and 1.1 * 3 is 3.3, where binary floating
-// point gives 0.30000000000000004 and 3.3000000000000003. The arithmetic is Intel's decimal
-// floating-point library (Debian's libintelrdfpmath-dev), in its 128-bit format: 34 significant
-// digits, rounded half away from zero as the server rounds.
+// The server's NUMBER is decimal: 0.1 + 0.2 is 0.3, 1.1 * 3 is 3.3 and 1/3*3 is not 1, where
+// binary floating point gives 0.30000000000000004, 3.3000000000000003 and 1. The arithmetic is
+// decimal.h's, which keeps the server's 38 to 40 digits.
 //
-// Why this library. The three decimal libraries Debian has were measured on a million additions,
-// multiplications and divisions of pH-like values, each read from its double and written back
-// to one (the work one call here does): Intel's took 230-290 ns per addition or multiplication
-// and 520 ns per division; GCC's _Decimal128 (the same Intel code inside libgcc, read through a
-// scaled integer as it has no conversion from text) 640-710 ns, and it does not compile under
-// Clang, which builds the fuzz targets; Boost.Multiprecision's cpp_dec_float<40> 1,700-2,000 ns
-// and 3,200 ns per division. Intel's C functions build under both compilers. Its 34 digits are
-// four short of the server's 38, which shows only within one expression (1/3*3 is 1 here):
-// values are stored in SQLite as 64-bit integers or doubles (17 digits), so a result is exact in
-// decimal while it is computed and leaves as the integer it is, or as the double nearest to it.
-//
-// A stored double is read as the shortest decimal text that gives it back (0.1 is 0.1, not the
-// binary fraction beside it), which is the value the user wrote. Whole operands whose result
-// stays within 64 bits never reach the library: keys, counts and sequences keep SQLite's speed.
+// Whole operands whose result stays within 64 bits never reach the decimal type: keys, counts and
+// sequences keep SQLite's speed. A stored double is read as the shortest decimal text that gives
+// it back (0.1 is 0.1, not the binary fraction beside it), which is the value the user wrote.
 #include "platform/standin/decimal_arithmetic.h"
 
 #include "platform/base/error.h"
+#include "platform/standin/decimal.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/session_state.h"
 
 #include <QString>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <memory>
 #include <sqlite3.h>
-
-// libbidgcc000: operands and results by value, rounding mode and status flags passed per call.
-#define DECIMAL_CALL_BY_REFERENCE 0
-#define DECIMAL_GLOBAL_ROUNDING 0
-#define DECIMAL_GLOBAL_EXCEPTION_FLAGS 0
-#include <bid_conf.h>
-#include <bid_functions.h>
 
 namespace phmap::standin {
 
 namespace {
 
-using Decimal = BID_UINT128;
-constexpr _IDEC_round kRounding = BID_ROUNDING_TIES_AWAY;
-
 void raise(sqlite3_context* ctx, const char* message) { sqlite3_result_error(ctx, message, -1); }
 void raiseOverflow(sqlite3_context* ctx) { raise(ctx, "ORA-01426: numeric overflow"); }
 void raiseZeroDivisor(sqlite3_context* ctx) { raise(ctx, "ORA-01476: divisor is equal to zero"); }
 
-Decimal fromText(const char* text)
+const SessionState* stateOf(sqlite3_context* ctx) { return static_cast<const SessionState*>(sqlite3_user_data(ctx)); }
+
+void raiseOutOfRange(sqlite3_context* ctx, const Decimal& x)
 {
-    _IDEC_flags flags = 0;
-    return bid128_from_string(const_cast<char*>(text), kRounding, &flags);
+    const QByteArray message = QStringLiteral("ORA-01428: argument '%1' is out of range")
+                                   .arg(NumberText::toText(x, stateOf(ctx)->decimal))
+                                   .toUtf8();
+    sqlite3_result_error(ctx, message.constData(), int(message.size()));
 }
 
-Decimal fromWhole(sqlite3_int64 value) { return bid128_from_int64(value); }
-
-/// The decimal a double stands for: its shortest round-trip text. The library reads a double
-/// only as its exact binary value or through text, and text costs 130 ns a value; most values
-/// here have a few decimals (pH 5.62, a temperature, an hour), which take 20 ns this way: the
-/// fewest decimals s for which the double is the one nearest to m / 10^s give the decimal
-/// m x 10^-s, written straight in the library's format (sign bit, exponent biased by 6176 from
-/// bit 113, coefficient below). Below 10^15, m x 10^-s is the only decimal of s places near the
-/// double, so it is the shortest text's value.
-Decimal fromDouble(double value)
-{
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double magnitude = std::fabs(value);
-    for (int places = 0; places < 16; ++places) {
-        const double m = std::round(magnitude * powers[places]);
-        if (m >= 1e15)
-            break;
-        if (m / powers[places] == magnitude) {
-            Decimal d;
-            d.w[0] = static_cast<BID_UINT64>(m);
-            d.w[1] = (BID_UINT64(std::signbit(value)) << 63) | (BID_UINT64(6176 - places) << 49);
-            return d;
-        }
-    }
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
-    *end = '\0';
-    return fromText(text);
-}
+bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 /// Reads one operand; false (with the error raised) when it is no number or out of range.
 bool read(sqlite3_context* ctx, sqlite3_value* v, Decimal& out)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        out = fromWhole(sqlite3_value_int64(v));
+        out = Decimal::fromInt(sqlite3_value_int64(v));
         return true;
     case SQLITE_FLOAT: {
         const double d = sqlite3_value_double(v);
@@ -97,63 +51,60 @@ bool read(sqlite3_context* ctx, sqlite3_value* v, Decimal& out)
             raiseOverflow(ctx);
             return false;
         }
-        out = fromDouble(d);
+        out = Decimal::fromDouble(d);
         return true;
     }
     case SQLITE_TEXT: {
-        const auto* state = static_cast<const SessionState*>(sqlite3_user_data(ctx));
         const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-        const auto n = NumberText::parse(text, state->decimal);
+        auto n = NumberText::parseDecimal(text, stateOf(ctx)->decimal);
         if (!n) {
             raise(ctx, "ORA-01722: invalid number");
             return false;
         }
-        if (!std::isfinite(*n)) {
+        if (n->overflows()) {
             raiseOverflow(ctx);
             return false;
         }
-        out = fromDouble(*n);
+        out = std::move(*n);
         return true;
     }
-    default:
+    case SQLITE_BLOB:
+        if (auto n = DecimalArithmetic::wideNumber(v)) {
+            out = std::move(*n);
+            return true;
+        }
         raise(ctx, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
+        return false;
+    default:
         return false;
     }
 }
 
-/// Hands a decimal back to SQLite: the integer it is when it is whole and fits 64 bits, else the
-/// nearest double. Past the server's range (1E126) it is ORA-01426; below its smallest magnitude
-/// (1E-130) it is zero.
+/// Hands a decimal back to SQLite in its one form (see decimal_arithmetic.h); past the server's
+/// range it is ORA-01426.
 void result(sqlite3_context* ctx, const Decimal& value)
 {
-    static const Decimal largest = fromText("1E126");
-    static const Decimal smallest = fromText("1E-130");
-    _IDEC_flags flags = 0;
-    const Decimal magnitude = bid128_abs(value);
-    if (!bid128_isFinite(value) || bid128_quiet_greater_equal(magnitude, largest, &flags))
+    if (value.overflows())
         return raiseOverflow(ctx);
-    if (bid128_quiet_less(magnitude, smallest, &flags))
-        return sqlite3_result_int64(ctx, 0);
-    flags = 0;
-    const sqlite3_int64 whole = bid128_to_int64_xint(value, &flags);
-    if (!(flags & (BID_INEXACT_EXCEPTION | BID_INVALID_EXCEPTION)))
-        return sqlite3_result_int64(ctx, whole);
-    flags = 0;
-    sqlite3_result_double(ctx, bid128_to_binary64(value, BID_ROUNDING_TO_NEAREST, &flags));
+    if (const auto whole = value.toInt64())
+        return sqlite3_result_int64(ctx, *whole);
+    if (value.fitsDouble())
+        return sqlite3_result_double(ctx, value.toDouble());
+    const std::string blob = value.toBlob();
+    sqlite3_result_blob(ctx, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
 }
 
 Decimal apply(char op, const Decimal& a, const Decimal& b)
 {
-    _IDEC_flags flags = 0;
     switch (op) {
     case '+':
-        return bid128_add(a, b, kRounding, &flags);
+        return a + b;
     case '-':
-        return bid128_sub(a, b, kRounding, &flags);
+        return a - b;
     case '*':
-        return bid128_mul(a, b, kRounding, &flags);
+        return a * b;
     default:
-        return bid128_div(a, b, kRounding, &flags);
+        return *a.dividedBy(b);  // the caller has checked the divisor
     }
 }
 
@@ -256,35 +207,232 @@ void fnArith(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             if (!read(ctx, v[next++], stack[top++]))
                 return;
         } else if (c == '0' || c == '1') {
-            stack[top++] = fromWhole(c - '0');
+            stack[top++] = Decimal::fromInt(c - '0');
         } else {
-            const Decimal b = stack[--top];
-            if (c == '/' && bid128_isZero(b))
+            const Decimal b = std::move(stack[--top]);
+            if (c == '/' && b.sign() == 0)
                 return raiseZeroDivisor(ctx);
             stack[top - 1] = apply(char(c), stack[top - 1], b);
+            // The server fails at the step that leaves its range.
+            if (stack[top - 1].overflows())
+                return raiseOverflow(ctx);
         }
     }
     result(ctx, stack[0]);
 }
 
+/// ora_cmp(a, b): the order of two numbers, for comparisons that may meet a value kept as a blob.
+void fnCompare(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    const int ta = sqlite3_value_type(v[0]), tb = sqlite3_value_type(v[1]);
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        const sqlite3_int64 a = sqlite3_value_int64(v[0]), b = sqlite3_value_int64(v[1]);
+        return sqlite3_result_int(ctx, a < b ? -1 : (a > b ? 1 : 0));
+    }
+    Decimal a, b;
+    if (!read(ctx, v[0], a) || !read(ctx, v[1], b))
+        return;
+    sqlite3_result_int(ctx, a.compare(b));
+}
+
+// ---- conversions and functions of one number --------------------------------------------------
+
+void fnNum(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER)
+        return sqlite3_result_value(ctx, v[0]);
+    Decimal x;
+    if (read(ctx, v[0], x))
+        result(ctx, x);
+}
+
+/// ora_num_column(value, precision, scale): a value on its way into a NUMBER(precision, scale)
+/// column, rounded to the scale; ORA-01438 when it needs more digits before the point than the
+/// column has. A column without a precision takes the value as it is.
+void fnNumColumn(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!read(ctx, v[0], x))
+        return;
+    const int precision = sqlite3_value_int(v[1]);
+    const int scale = sqlite3_value_int(v[2]);
+    if (precision > 0) {
+        x = x.rounded(scale);
+        if (x.sign() != 0 && x.adjustedExponent() >= precision - scale)
+            return raise(ctx, "ORA-01438: value larger than specified precision allowed for this column");
+    }
+    result(ctx, x);
+}
+
+/// ROUND and TRUNC of a number to a count of places (a fraction of a place is dropped).
+void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
+{
+    if (isNull(v[0]) || (argc == 2 && isNull(v[1])))
+        return sqlite3_result_null(ctx);
+    std::int64_t places = 0;
+    if (argc == 2) {
+        Decimal p;
+        if (!read(ctx, v[1], p))
+            return;
+        // Beyond a few hundred places either way nothing of any value is left or cut.
+        const Decimal cut = p.truncated(0);
+        places = cut.compare(Decimal::fromInt(1000)) > 0 ? 1000 : cut.compare(Decimal::fromInt(-1000)) < 0 ? -1000 : *cut.toInt64();
+    }
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && places >= 0)
+        return sqlite3_result_value(ctx, v[0]);
+    Decimal x;
+    if (!read(ctx, v[0], x))
+        return;
+    result(ctx, round ? x.rounded(places) : x.truncated(places));
+}
+
+void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** v) { roundOrTrunc(ctx, argc, v, true); }
+void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** v) { roundOrTrunc(ctx, argc, v, false); }
+
+/// A function of one number that whole numbers pass unchanged (FLOOR, CEIL) or through a cheap
+/// step of their own.
+template <Decimal (Decimal::*F)() const>
+void unary(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    Decimal x;
+    if (read(ctx, v[0], x))
+        result(ctx, (x.*F)());
+}
+
+void fnAbs(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_int64(v[0]) >= 0)
+        return sqlite3_result_value(ctx, v[0]);
+    unary<&Decimal::abs>(ctx, argc, v);
+}
+
+void fnFloor(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER)
+        return sqlite3_result_value(ctx, v[0]);
+    unary<&Decimal::floor>(ctx, argc, v);
+}
+
+void fnCeil(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER)
+        return sqlite3_result_value(ctx, v[0]);
+    unary<&Decimal::ceil>(ctx, argc, v);
+}
+
+void fnSign(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    Decimal x;
+    if (read(ctx, v[0], x))
+        sqlite3_result_int(ctx, x.sign());
+}
+
+void fnMod(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_type(v[1]) == SQLITE_INTEGER) {
+        const sqlite3_int64 a = sqlite3_value_int64(v[0]), b = sqlite3_value_int64(v[1]);
+        if (b == 0)
+            return sqlite3_result_int64(ctx, a);
+        return sqlite3_result_int64(ctx, b == -1 ? 0 : a % b);
+    }
+    Decimal a, b;
+    if (read(ctx, v[0], a) && read(ctx, v[1], b))
+        result(ctx, a.modulo(b));
+}
+
+void fnPower(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    Decimal base, exponent;
+    if (!read(ctx, v[0], base) || !read(ctx, v[1], exponent))
+        return;
+    // A negative base takes only whole exponents; zero to a negative power has no value.
+    if (base.sign() < 0 && !exponent.isWhole())
+        return raiseOutOfRange(ctx, exponent);
+    const auto p = base.power(exponent);
+    if (!p)
+        return raiseOverflow(ctx);
+    result(ctx, *p);
+}
+
+void fnSqrt(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!read(ctx, v[0], x))
+        return;
+    const auto root = x.sqrt();
+    if (!root)
+        return raiseOutOfRange(ctx, x);
+    result(ctx, *root);
+}
+
+void fnExp(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!read(ctx, v[0], x))
+        return;
+    const auto e = x.exp();
+    if (!e)
+        return raiseOverflow(ctx);
+    result(ctx, *e);
+}
+
+void fnLn(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!read(ctx, v[0], x))
+        return;
+    const auto l = x.ln();
+    if (!l)
+        return raiseOutOfRange(ctx, x);
+    result(ctx, *l);
+}
+
+/// LOG(base, x): the logarithm of x to the base, a positive number other than 1.
+void fnLog(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    Decimal base, x;
+    if (!read(ctx, v[0], base) || !read(ctx, v[1], x))
+        return;
+    if (base.sign() <= 0 || base == Decimal::fromInt(1))
+        return raiseOutOfRange(ctx, base);
+    const auto l = base.logOf(x);
+    if (!l)
+        return raiseOutOfRange(ctx, x);
+    result(ctx, *l);
+}
+
 // ---- SUM and AVG, as aggregates and as window functions --------------------------------------
 
 /// The running sum: in 64-bit integers while every value is whole and the sum fits, in decimal
-/// from the first value that is not. SQLite's aggregate memory is aligned to 8 bytes, the
-/// library's decimal to 16: the decimal is kept as its two words and copied in and out.
+/// from the first value that is not. SQLite's aggregate memory is plain bytes that it frees
+/// itself, so the decimal lives on the heap and the final step (which SQLite always runs for an
+/// aggregate it started) frees it.
 struct Sum {
     sqlite3_int64 whole;
-    BID_UINT64 exact[2];
     sqlite3_int64 count;
-    bool decimal;
-
-    Decimal exactValue() const
-    {
-        Decimal d;
-        std::memcpy(d.w, exact, sizeof exact);
-        return d;
-    }
-    void setExact(const Decimal& d) { std::memcpy(exact, d.w, sizeof exact); }
+    Decimal* exact;
 };
 
 Sum* sumOf(sqlite3_context* ctx, bool create)
@@ -299,7 +447,7 @@ void addTo(sqlite3_context* ctx, sqlite3_value* v, bool subtract)
     Sum* s = sumOf(ctx, true);
     if (!s)
         return sqlite3_result_error_nomem(ctx);
-    if (!s->decimal && sqlite3_value_type(v) == SQLITE_INTEGER) {
+    if (!s->exact && sqlite3_value_type(v) == SQLITE_INTEGER) {
         const sqlite3_int64 x = sqlite3_value_int64(v);
         sqlite3_int64 next;
         if (!(subtract ? __builtin_sub_overflow(s->whole, x, &next) : __builtin_add_overflow(s->whole, x, &next))) {
@@ -311,11 +459,9 @@ void addTo(sqlite3_context* ctx, sqlite3_value* v, bool subtract)
     Decimal x;
     if (!read(ctx, v, x))
         return;
-    if (!s->decimal) {
-        s->setExact(fromWhole(s->whole));
-        s->decimal = true;
-    }
-    s->setExact(apply(subtract ? '-' : '+', s->exactValue(), x));
+    if (!s->exact)
+        s->exact = new Decimal(Decimal::fromInt(s->whole));
+    *s->exact = subtract ? *s->exact - x : *s->exact + x;
     s->count += subtract ? -1 : 1;
 }
 
@@ -327,9 +473,9 @@ void sumValue(sqlite3_context* ctx)
     const Sum* s = sumOf(ctx, false);
     if (!s || s->count == 0)
         return sqlite3_result_null(ctx);
-    if (!s->decimal)
+    if (!s->exact)
         return sqlite3_result_int64(ctx, s->whole);
-    result(ctx, s->exactValue());
+    result(ctx, *s->exact);
 }
 
 void avgValue(sqlite3_context* ctx)
@@ -337,13 +483,40 @@ void avgValue(sqlite3_context* ctx)
     const Sum* s = sumOf(ctx, false);
     if (!s || s->count == 0)
         return sqlite3_result_null(ctx);
-    if (!s->decimal && s->whole % s->count == 0)
+    if (!s->exact && s->whole % s->count == 0)
         return sqlite3_result_int64(ctx, s->whole / s->count);
-    const Decimal total = s->decimal ? s->exactValue() : fromWhole(s->whole);
-    result(ctx, apply('/', total, fromWhole(s->count)));
+    const Decimal total = s->exact ? *s->exact : Decimal::fromInt(s->whole);
+    result(ctx, *total.dividedBy(Decimal::fromInt(s->count)));
+}
+
+void release(sqlite3_context* ctx)
+{
+    if (Sum* s = sumOf(ctx, false)) {
+        delete s->exact;
+        s->exact = nullptr;
+    }
+}
+
+void sumFinal(sqlite3_context* ctx)
+{
+    sumValue(ctx);
+    release(ctx);
+}
+
+void avgFinal(sqlite3_context* ctx)
+{
+    avgValue(ctx);
+    release(ctx);
 }
 
 } // namespace
+
+std::optional<Decimal> DecimalArithmetic::wideNumber(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) != SQLITE_BLOB)
+        return std::nullopt;
+    return Decimal::fromBlob(sqlite3_value_blob(value), sqlite3_value_bytes(value));
+}
 
 void DecimalArithmetic::install(sqlite3* db, SessionState* state)
 {
@@ -353,9 +526,36 @@ void DecimalArithmetic::install(sqlite3* db, SessionState* state)
             throw Error(QStringLiteral("the embedded server could not register its function %1: %2")
                             .arg(QLatin1String(name), QString::fromUtf8(sqlite3_errstr(rc))));
     };
-    check(sqlite3_create_function_v2(db, "ora_arith", -1, flags, state, fnArith, nullptr, nullptr, nullptr), "ora_arith");
-    check(sqlite3_create_window_function(db, "ora_sum", 1, flags, state, sumStep, sumValue, sumValue, sumInverse, nullptr), "ora_sum");
-    check(sqlite3_create_window_function(db, "ora_avg", 1, flags, state, sumStep, avgValue, avgValue, sumInverse, nullptr), "ora_avg");
+    using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+    struct Def {
+        const char* name;
+        int arguments;
+        Function function;
+    };
+    static const Def defs[] = {
+        {"ora_arith", -1, fnArith},
+        {"ora_cmp", 2, fnCompare},
+        {"ora_num", 1, fnNum},
+        {"ora_num_column", 3, fnNumColumn},
+        {"ora_round", 1, fnRound},
+        {"ora_round", 2, fnRound},
+        {"ora_trunc", 1, fnTrunc},
+        {"ora_trunc", 2, fnTrunc},
+        {"ora_abs", 1, fnAbs},
+        {"ora_floor", 1, fnFloor},
+        {"ora_ceil", 1, fnCeil},
+        {"ora_sign", 1, fnSign},
+        {"ora_mod", 2, fnMod},
+        {"ora_power", 2, fnPower},
+        {"ora_sqrt", 1, fnSqrt},
+        {"ora_exp", 1, fnExp},
+        {"ora_ln", 1, fnLn},
+        {"ora_log", 2, fnLog},
+    };
+    for (const Def& d : defs)
+        check(sqlite3_create_function_v2(db, d.name, d.arguments, flags, state, d.function, nullptr, nullptr, nullptr), d.name);
+    check(sqlite3_create_window_function(db, "ora_sum", 1, flags, state, sumStep, sumFinal, sumValue, sumInverse, nullptr), "ora_sum");
+    check(sqlite3_create_window_function(db, "ora_avg", 1, flags, state, sumStep, avgFinal, avgValue, sumInverse, nullptr), "ora_avg");
 }
 
 } // namespace phmap::standin

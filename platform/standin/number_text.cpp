@@ -1,44 +1,17 @@
 #include "platform/standin/number_text.h"
 
+#include "platform/standin/decimal.h"
+
 #include <cmath>
+#include <functional>
 
 namespace phmap::standin {
 
-QString NumberText::plain(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    // Whole numbers (keys, counts, sequences) are most of what gets written: take the short way.
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
-    // Fifteen significant digits undo the binary noise of decimal values (0.1 + 0.2 is 0.3).
-    QString s = QString::number(value, 'g', 15);
-    if (s.contains(u'e')) {
-        const int exponent = int(std::floor(std::log10(std::fabs(value))));
-        const int decimals = std::max(0, 14 - exponent);
-        s = QString::number(value, 'f', std::min(decimals, 300));
-    }
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-    }
-    return s;
-}
+namespace {
 
-QString NumberText::toText(double value, QChar decimal)
-{
-    QString s = plain(value);
-    if (s.startsWith(QStringLiteral("0.")))
-        s.remove(0, 1);
-    else if (s.startsWith(QStringLiteral("-0.")))
-        s.remove(1, 1);
-    s.replace(u'.', decimal);
-    return s;
-}
-
-std::optional<double> NumberText::parse(const QString& text, QChar decimal)
+/// A number's text with a full stop for the decimal character and no blanks around it; nullopt
+/// when it is no number.
+std::optional<QString> normalised(const QString& text, QChar decimal)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -77,14 +50,141 @@ std::optional<double> NumberText::parse(const QString& text, QChar decimal)
     }
     if (i != t.size())
         return std::nullopt;
+    return normal;
+}
+
+std::optional<QString> formatWith(bool negative, const std::function<QString(int)>& roundedDigits, const QString& formatText,
+                                  QChar decimal, QChar group);
+
+} // namespace
+
+QString NumberText::plain(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    // Whole numbers (keys, counts, sequences) are most of what gets written: take the short way.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    // Fifteen significant digits undo the binary noise of decimal values (0.1 + 0.2 is 0.3).
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains(u'e')) {
+        const int exponent = int(std::floor(std::log10(std::fabs(value))));
+        const int decimals = std::max(0, 14 - exponent);
+        s = QString::number(value, 'f', std::min(decimals, 300));
+    }
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    return s;
+}
+
+QString NumberText::toText(double value, QChar decimal)
+{
+    QString s = plain(value);
+    if (s.startsWith(QStringLiteral("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QStringLiteral("-0.")))
+        s.remove(1, 1);
+    s.replace(u'.', decimal);
+    return s;
+}
+
+std::optional<double> NumberText::parse(const QString& text, QChar decimal)
+{
+    const auto normal = normalised(text, decimal);
+    if (!normal)
+        return std::nullopt;
     bool ok = false;
-    const double v = normal.toDouble(&ok);
+    const double v = normal->toDouble(&ok);
     if (!ok)
         return std::nullopt;
     return v;
 }
 
+std::optional<Decimal> NumberText::parseDecimal(const QString& text, QChar decimal)
+{
+    const auto normal = normalised(text, decimal);
+    if (!normal)
+        return std::nullopt;
+    // Digits only: QString's Latin-1 form is the text itself. A digit outside ASCII (isDigit()
+    // takes any script's) is no number for the server either.
+    for (QChar c : *normal) {
+        if (c.unicode() > 127)
+            return std::nullopt;
+    }
+    return Decimal::parse(normal->toLatin1().toStdString());
+}
+
+QString NumberText::toText(const Decimal& value, QChar decimal)
+{
+    QString s = QString::fromStdString(value.toString());
+    if (s.size() > 64) {
+        // Past 64 characters the server writes the mantissa with every kept digit and the power.
+        QString digits = s;
+        digits.remove(u'-').remove(u'.');
+        while (digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        while (digits.size() > 1 && digits.endsWith(u'0'))
+            digits.chop(1);
+        const qint64 power = value.adjustedExponent();
+        s = (value.sign() < 0 ? QStringLiteral("-") : QString()) + digits.left(1)
+            + (digits.size() > 1 ? u'.' + digits.mid(1) : QString()) + u'E' + (power < 0 ? u'-' : u'+')
+            + QStringLiteral("%1").arg(std::abs(power), 2, 10, QLatin1Char('0'));
+    } else if (s.startsWith(QStringLiteral("0."))) {
+        s.remove(0, 1);
+    } else if (s.startsWith(QStringLiteral("-0."))) {
+        s.remove(1, 1);
+    }
+    s.replace(u'.', decimal);
+    return s;
+}
+
+std::optional<QString> NumberText::format(const Decimal& value, const QString& formatText, QChar decimal, QChar group)
+{
+    const Decimal magnitude = value.abs();
+    return formatWith(value.sign() < 0,
+                      [&](int fracDigits) {
+                          // The rounded magnitude's digits with exactly fracDigits after the point.
+                          QString plain = QString::fromStdString(magnitude.rounded(fracDigits).toString());
+                          const qsizetype point = plain.indexOf(u'.');
+                          QString whole = point < 0 ? plain : plain.left(point);
+                          QString fraction = point < 0 ? QString() : plain.mid(point + 1);
+                          fraction = fraction.leftJustified(fracDigits, u'0');
+                          return whole + fraction;
+                      },
+                      formatText, decimal, group);
+}
+
 std::optional<QString> NumberText::format(double value, const QString& formatText, QChar decimal, QChar group)
+{
+    const double magnitude = std::fabs(value);
+    return formatWith(value < 0,
+                      [&](int fracDigits) {
+                          // A whole number (lots, sequences: most of what reports format) scales
+                          // exactly; any other value is first taken to fifteen significant digits,
+                          // which undoes its binary representation error, so 26.305 rounds up as
+                          // the decimal it stands for.
+                          if (magnitude == std::trunc(magnitude) && fracDigits <= 6 && magnitude < 1e8) {
+                              qint64 scaled = qint64(magnitude);
+                              for (int i = 0; i < fracDigits; ++i)
+                                  scaled *= 10;
+                              return QString::number(scaled);
+                          }
+                          const double exact = std::stod(QString::number(magnitude * std::pow(10.0, fracDigits), 'g', 15).toStdString());
+                          return QString::number(std::round(exact), 'f', 0);
+                      },
+                      formatText, decimal, group);
+}
+
+namespace {
+
+/// TO_CHAR's layout of a number in a model: `roundedDigits(n)` gives the magnitude's digits
+/// rounded to n places after the point, without the point.
+std::optional<QString> formatWith(bool negative, const std::function<QString(int)>& roundedDigits, const QString& formatText,
+                                  QChar decimal, QChar group)
 {
     QString f = formatText.toUpper();
     bool fillMode = false;
@@ -133,23 +233,8 @@ std::optional<QString> NumberText::format(double value, const QString& formatTex
             return std::nullopt;
         }
     }
-    const bool negative = value < 0;
     const int width = int(f.size()) + 1;  // the digits and the sign
-    // Digits of the rounded absolute value, fracDigits of them after the point. A whole number
-    // (lots, sequences: most of what reports format) scales exactly; any other value is first
-    // taken to fifteen significant digits, which undoes its binary representation error, so
-    // 26.305 rounds up as the decimal it stands for.
-    QString all;
-    const double magnitude = std::fabs(value);
-    if (magnitude == std::trunc(magnitude) && fracDigits <= 6 && magnitude < 1e8) {
-        qint64 scaled = qint64(magnitude);
-        for (int i = 0; i < fracDigits; ++i)
-            scaled *= 10;
-        all = QString::number(scaled);
-    } else {
-        const double exact = std::stod(QString::number(magnitude * std::pow(10.0, fracDigits), 'g', 15).toStdString());
-        all = QString::number(std::round(exact), 'f', 0);
-    }
+    QString all = roundedDigits(fracDigits);
     while (all.size() < fracDigits + 1)
         all.prepend(u'0');
     QString intPart = all.left(all.size() - fracDigits);
@@ -209,5 +294,7 @@ std::optional<QString> NumberText::format(double value, const QString& formatTex
         out = out.trimmed();
     return out;
 }
+
+} // namespace
 
 } // namespace phmap::standin

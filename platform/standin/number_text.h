@@ -9,13 +9,20 @@
 
 namespace phmap::standin {
 
+class Decimal;
+
 class NumberText {
 public:
     static QString toText(double value, QChar decimal);
+    /// The same for a decimal: every digit it keeps, in exponent form only past 64 characters.
+    static QString toText(const Decimal& value, QChar decimal);
     /// TO_CHAR(value, format). Returns nullopt for a format model the server rejects (ORA-01481).
     static std::optional<QString> format(double value, const QString& format, QChar decimal, QChar group);
+    static std::optional<QString> format(const Decimal& value, const QString& format, QChar decimal, QChar group);
     /// Implicit or explicit TO_NUMBER of a text; nullopt when it is not a number (ORA-01722).
     static std::optional<double> parse(const QString& text, QChar decimal);
+    /// The same, every digit kept.
+    static std::optional<Decimal> parseDecimal(const QString& text, QChar decimal);
     /// Plain decimal with a full stop and no trailing zeros, for tools ("0.5", "-12", "5.62").
     static QString plain(double value);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/base/date_time.h"
 #include "platform/base/error.h"
+#include "platform/standin/decimal.h"
 #include "platform/standin/decimal_arithmetic.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/session_state.h"
@@ -56,6 +57,8 @@ QString textOf(sqlite3_value* v, const SessionState* state)
     case SQLITE_FLOAT:
         return NumberText::toText(sqlite3_value_double(v), state->decimal);
     case SQLITE_BLOB:
+        if (const auto n = DecimalArithmetic::wideNumber(v))
+            return NumberText::toText(*n, state->decimal);
         return QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper());
     default:
         return rawText(v);
@@ -99,6 +102,8 @@ std::optional<double> numberOf(sqlite3_context* ctx, sqlite3_value* v)
         return n;
     }
     case SQLITE_BLOB:
+        if (const auto n = DecimalArithmetic::wideNumber(v))
+            return n->toDouble();
         raise(ctx, 932, QStringLiteral("inconsistent datatypes: expected NUMBER got BLOB"));
         return std::nullopt;
     default:
@@ -383,14 +388,6 @@ bool likeMatch(const QString& s, const QString& pattern, QChar escape, bool hasE
 
 // ---- the functions --------------------------------------------------------------------------
 
-void fnNum(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]))
-        return sqlite3_result_null(ctx);
-    if (auto n = numberOf(ctx, v[0]))
-        resultNumber(ctx, *n);
-}
-
 void fnText(sqlite3_context* ctx, int, sqlite3_value** v) { resultText(ctx, textOf(v[0], stateOf(ctx))); }
 
 /// Appends the server's text of a number to `out`. Whole numbers (lots, sequences, chamber
@@ -592,6 +589,14 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
             return sqlite3_result_null(ctx);
         return resultText(ctx, textOf(v[0], state));
     }
+    if (const auto wide = DecimalArithmetic::wideNumber(v[0])) {
+        // A number no double holds: written from its digits, and rare enough to go unremembered.
+        const QString modelText = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[1])), sqlite3_value_bytes(v[1]));
+        const auto text = NumberText::format(*wide, modelText, state->decimal, state->group);
+        if (!text)
+            return raise(ctx, 1481, QStringLiteral("invalid number format model"));
+        return resultText(ctx, *text);
+    }
     auto n = numberOf(ctx, v[0]);
     if (!n)
         return;
@@ -737,30 +742,6 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
 void fnLpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, v, true); }
 void fnRpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, v, false); }
 
-void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
-{
-    if (isNull(v[0]) || (argc == 2 && isNull(v[1])))
-        return sqlite3_result_null(ctx);
-    const double x = sqlite3_value_double(v[0]);
-    const double places = argc == 2 ? std::trunc(sqlite3_value_double(v[1])) : 0;
-    // Places far below the value's magnitude leave nothing; places past every digit a double
-    // holds leave the value as it is. Both are answered before the count becomes an int, which
-    // cannot hold whatever a statement passes (ROUND(x, 1E28)).
-    if (places < -400)
-        return resultNumber(ctx, 0.0);
-    const double factor = std::pow(10.0, std::min(places, 400.0));
-    if (!std::isfinite(x * factor))
-        return resultNumber(ctx, x);
-    // Decimal rounding of a binary value: nudge by the representation error first. strtod, not
-    // std::stod, which throws on a result too small for a normal double (1E-310).
-    const QByteArray text = QByteArray::number(x * factor, 'g', 15);
-    const double scaled = std::strtod(text.constData(), nullptr);
-    resultNumber(ctx, (round ? std::round(scaled) : std::trunc(scaled)) / factor);
-}
-
-void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** v) { roundOrTrunc(ctx, argc, v, true); }
-void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** v) { roundOrTrunc(ctx, argc, v, false); }
-
 /// TRUNC or ROUND of a date to the unit its format names (the day when none is given): the
 /// start of that unit, or for ROUND the nearer of its start and the next unit's, the middle
 /// going up (noon, the 16th of the month, the 1st of July, half past, thirty seconds).
@@ -804,27 +785,6 @@ void truncOrRoundDate(sqlite3_context* ctx, int argc, sqlite3_value** v, bool ro
 
 void fnTruncDate(sqlite3_context* ctx, int argc, sqlite3_value** v) { truncOrRoundDate(ctx, argc, v, false); }
 void fnRoundDate(sqlite3_context* ctx, int argc, sqlite3_value** v) { truncOrRoundDate(ctx, argc, v, true); }
-
-template <double (*F)(double)>
-void unaryMath(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]))
-        return sqlite3_result_null(ctx);
-    resultNumber(ctx, F(sqlite3_value_double(v[0])));
-}
-
-double signOf(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
-double absOf(double x) { return std::fabs(x); }
-double floorOf(double x) { return std::floor(x); }
-double ceilOf(double x) { return std::ceil(x); }
-
-void fnMod(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]) || isNull(v[1]))
-        return sqlite3_result_null(ctx);
-    const double a = sqlite3_value_double(v[0]), b = sqlite3_value_double(v[1]);
-    resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
-}
 
 // ---- row limits ---------------------------------------------------------------------------
 
@@ -1150,63 +1110,6 @@ void fnRegexpReplace(sqlite3_context* ctx, int argc, sqlite3_value** v)
 
 // ---- numbers --------------------------------------------------------------------------------
 
-void raiseOutOfRange(sqlite3_context* ctx, double x)
-{
-    raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(NumberText::toText(x, stateOf(ctx)->decimal)));
-}
-
-void fnPower(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]) || isNull(v[1]))
-        return sqlite3_result_null(ctx);
-    const double base = sqlite3_value_double(v[0]), exponent = sqlite3_value_double(v[1]);
-    // A negative base takes only whole exponents.
-    if (base < 0 && exponent != std::trunc(exponent))
-        return raiseOutOfRange(ctx, exponent);
-    if (base == 0 && exponent < 0)
-        return raise(ctx, 1426, QStringLiteral("numeric overflow"));
-    resultNumber(ctx, std::pow(base, exponent));
-}
-
-void fnSqrt(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]))
-        return sqlite3_result_null(ctx);
-    const double x = sqlite3_value_double(v[0]);
-    if (x < 0)
-        return raiseOutOfRange(ctx, x);
-    resultNumber(ctx, std::sqrt(x));
-}
-
-void fnExp(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]))
-        return sqlite3_result_null(ctx);
-    resultNumber(ctx, std::exp(sqlite3_value_double(v[0])));
-}
-
-void fnLn(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]))
-        return sqlite3_result_null(ctx);
-    const double x = sqlite3_value_double(v[0]);
-    if (x <= 0)
-        return raiseOutOfRange(ctx, x);
-    resultNumber(ctx, std::log(x));
-}
-
-void fnLog(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]) || isNull(v[1]))
-        return sqlite3_result_null(ctx);
-    const double base = sqlite3_value_double(v[0]), x = sqlite3_value_double(v[1]);
-    if (base <= 0 || base == 1)
-        return raiseOutOfRange(ctx, base);
-    if (x <= 0)
-        return raiseOutOfRange(ctx, x);
-    resultNumber(ctx, std::log(x) / std::log(base));
-}
-
 // ---- months and weekdays --------------------------------------------------------------------
 
 /// Reads a date argument; an invalid QDateTime after raising the error for a day out of range.
@@ -1307,25 +1210,6 @@ void fnSingleRow(sqlite3_context* ctx, int, sqlite3_value** v)
 
 void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, stateOf(ctx)->statementClock); }
 void fnUser(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, stateOf(ctx)->user); }
-
-void fnNumColumn(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (isNull(v[0]))
-        return sqlite3_result_null(ctx);
-    auto n = numberOf(ctx, v[0]);
-    if (!n)
-        return;
-    const int precision = sqlite3_value_int(v[1]);
-    const int scale = sqlite3_value_int(v[2]);
-    double value = *n;
-    if (precision > 0) {
-        const double factor = std::pow(10.0, scale);
-        value = std::round(std::stod(QString::number(value * factor, 'g', 15).toStdString())) / factor;
-        if (std::fabs(value) >= std::pow(10.0, precision - scale))
-            return raise(ctx, 1438, QStringLiteral("value larger than specified precision allowed for this column"));
-    }
-    resultNumber(ctx, value);
-}
 
 void fnTextColumn(sqlite3_context* ctx, int, sqlite3_value** v)
 {
@@ -1556,7 +1440,6 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     static const Def defs[] = {
-        {"ora_num", 1, true, fnNum},
         {"ora_text", 1, true, fnText},
         {"ora_concat", -1, true, fnConcat},
         {"ora_date_text", 1, true, fnDateText},
@@ -1588,19 +1471,10 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_lpad", 3, true, fnLpad},
         {"ora_rpad", 2, true, fnRpad},
         {"ora_rpad", 3, true, fnRpad},
-        {"ora_round", 1, true, fnRound},
-        {"ora_round", 2, true, fnRound},
-        {"ora_trunc", 1, true, fnTrunc},
-        {"ora_trunc", 2, true, fnTrunc},
         {"ora_trunc_date", 1, true, fnTruncDate},
         {"ora_trunc_date", 2, true, fnTruncDate},
         {"ora_round_date", 1, true, fnRoundDate},
         {"ora_round_date", 2, true, fnRoundDate},
-        {"ora_abs", 1, true, unaryMath<absOf>},
-        {"ora_floor", 1, true, unaryMath<floorOf>},
-        {"ora_ceil", 1, true, unaryMath<ceilOf>},
-        {"ora_sign", 1, true, unaryMath<signOf>},
-        {"ora_mod", 2, true, fnMod},
         {"ora_single_row", 2, true, fnSingleRow},
         {"ora_row_count", 1, true, fnRowCount},
         {"ora_rownum_limit", -1, true, fnRownumLimit},
@@ -1614,11 +1488,6 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_regexp_instr", -1, true, fnRegexpInstr},
         {"ora_regexp_count", -1, true, fnRegexpCount},
         {"ora_regexp_replace", -1, true, fnRegexpReplace},
-        {"ora_power", 2, true, fnPower},
-        {"ora_sqrt", 1, true, fnSqrt},
-        {"ora_exp", 1, true, fnExp},
-        {"ora_ln", 1, true, fnLn},
-        {"ora_log", 2, true, fnLog},
         {"ora_add_months", 2, true, fnAddMonths},
         {"ora_last_day", 1, true, fnLastDay},
         {"ora_months_between", 2, true, fnMonthsBetween},
@@ -1627,7 +1496,6 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         // SQLite's "deterministic" asks; it then evaluates them once per run instead of per row.
         {"ora_sysdate", 0, true, fnSysdate},
         {"ora_user", 0, true, fnUser},
-        {"ora_num_column", 3, true, fnNumColumn},
         {"ora_text_column", 2, true, fnTextColumn},
         {"zunta_set_nls_parameters", 0, false, fnSetNls},
         {"zunta_set_empresa", 1, false, fnSetEmpresa},

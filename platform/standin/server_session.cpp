@@ -3,6 +3,7 @@
 #include "platform/base/error.h"
 #include "platform/base/log_categories.h"
 #include "platform/base/secret_mask.h"
+#include "platform/standin/decimal.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/oracle_functions.h"
 #include "platform/standin/password_hash.h"
@@ -20,6 +21,14 @@ namespace {
 constexpr int kCacheLimit = 256;
 
 QString errorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+/// The number a result column holds when it is one kept as a blob (decimal_arithmetic.h).
+std::optional<Decimal> wideNumber(sqlite3_stmt* st, int c)
+{
+    if (sqlite3_column_type(st, c) != SQLITE_BLOB)
+        return std::nullopt;
+    return Decimal::fromBlob(sqlite3_column_blob(st, c), sqlite3_column_bytes(st, c));
+}
 
 /// The type a bound value has for the server, as bindAll() passes it on (a NULL keeps its type).
 SqlType::Kind kindOf(const QVariant& v)
@@ -297,12 +306,23 @@ void ServerSession::step(sqlite3_stmt* st, Result* result, const Translation& t)
             }
             SqlType::Kind kind = kinds[c];
             if (kind == SqlType::Kind::Unknown)
-                kind = type == SQLITE_TEXT ? SqlType::Kind::Text : type == SQLITE_BLOB ? SqlType::Kind::Blob : SqlType::Kind::Number;
+                kind = type == SQLITE_TEXT ? SqlType::Kind::Text : type == SQLITE_BLOB && !wideNumber(st, c) ? SqlType::Kind::Blob : SqlType::Kind::Number;
             switch (kind) {
             case SqlType::Kind::Number:
                 if (type == SQLITE_TEXT) {
                     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
                     row.append(NumberText::parse(text, m_state.decimal).value_or(text.toDouble()));
+                } else if (type == SQLITE_INTEGER) {
+                    // Whole numbers past what a double holds exactly (2^53) stay whole.
+                    const sqlite3_int64 whole = sqlite3_column_int64(st, c);
+                    constexpr sqlite3_int64 exact = sqlite3_int64(1) << 53;
+                    if (whole > -exact && whole < exact)
+                        row.append(double(whole));
+                    else
+                        row.append(qlonglong(whole));
+                } else if (const auto wide = wideNumber(st, c)) {
+                    // A number no double holds: its digits, as the Oracle driver hands numbers over.
+                    row.append(QString::fromStdString(wide->toString()));
                 } else {
                     row.append(sqlite3_column_double(st, c));
                 }
@@ -471,7 +491,7 @@ Result ServerSession::execute(const QString& statement, const QList<Bind>& binds
                     const QVariant& v = row[c];
                     if (v.isNull())
                         continue;
-                    column.kind = v.typeId() == QMetaType::Double ? ColumnKind::Number
+                    column.kind = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ? ColumnKind::Number
                                   : v.typeId() == QMetaType::QByteArray ? ColumnKind::Blob : ColumnKind::Text;
                     break;
                 }

@@ -1,6 +1,7 @@
 #include "platform/standin/translator.h"
 
 #include "platform/base/error.h"
+#include "platform/standin/decimal.h"
 #include "platform/standin/nested_aggregates.h"
 #include "platform/standin/parser.h"
 #include "platform/standin/semantic_check.h"
@@ -899,6 +900,11 @@ Translator::Expr Translator::compare(const Expr& a, const QString& op, const Exp
         r = toDate(r);
     else if (r.type.kind == Kind::Date && l.type.kind != Kind::Date)
         l = toDate(l);
+    // SQLite orders every blob after every number: a number that may be kept as one is ordered by
+    // its decimal value. Equality needs no help, each number having one form.
+    const bool ordering = op == u"<" || op == u">" || op == u"<=" || op == u">=";
+    if (ordering && l.type.kind == Kind::Number && r.type.kind == Kind::Number && !(l.narrow && r.narrow))
+        return {QStringLiteral("(ora_cmp(%1, %2) %3 0)").arg(l.sql, r.sql, op), SqlType::number()};
     return {QStringLiteral("(%1 %2 %3)").arg(l.sql, op, r.sql), SqlType::number()};
 }
 
@@ -1096,7 +1102,7 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
     const Level depth(m_depth);
     switch (node.kind) {
     case NodeKind::Number:
-        return {node.text, SqlType::number()};
+        return numberLiteral(node.text);
     case NodeKind::String:
         return literalExpr(node, scope);
     case NodeKind::Null:
@@ -1152,6 +1158,21 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
 // Each kind of expression is translated in a function of its own: expr() recurses once per
 // level of the statement, so its frame stays small.
 
+/// A number as written: SQLite reads it as the same value when it is whole within 64 bits or a
+/// double holds it; any other is written as the blob the server's functions keep such numbers in
+/// (decimal_arithmetic.h), so that none of its digits is lost.
+Translator::Expr Translator::numberLiteral(const QString& text)
+{
+    const std::optional<Decimal> value = Decimal::parse(text.toStdString());
+    if (!value)
+        return {text, SqlType::number()};
+    if (value->overflows())
+        throw DatabaseError(1426, QStringLiteral("numeric overflow"));
+    if (value->toInt64() || value->fitsDouble())
+        return {text.startsWith(u'-') ? u'(' + text + u')' : text, SqlType::number(), nullptr, true};
+    return {QStringLiteral("X'%1'").arg(QString::fromLatin1(QByteArray::fromStdString(value->toBlob()).toHex())), SqlType::number()};
+}
+
 Translator::Expr Translator::literalExpr(const Node& node, const Scope& /*scope*/)
 {
     if (node.text.isEmpty())
@@ -1168,7 +1189,7 @@ Translator::Expr Translator::bindExpr(const Node& node, const Scope& /*scope*/)
 {
     switch (m_bindKinds.value(node.text, Kind::Unknown)) {
     case Kind::Number:
-        return {bind(node.text), SqlType::number()};
+        return {bind(node.text), SqlType::number(), nullptr, true};
     case Kind::Text:
         return {bind(node.text), SqlType::text(4000)};
     case Kind::Date:
@@ -1231,10 +1252,16 @@ Translator::Expr Translator::unaryExpr(const Node& node, const Scope& scope)
     const Node* n = &node;
     for (; n->kind == NodeKind::Unary; n = n->args[0].get())
         negative = negative != (n->text == u"-");
+    if (negative && n->kind == NodeKind::Number) {
+        return numberLiteral(u'-' + n->text);
+    }
     Expr e = toNumber(expr(*n, scope));
     if (!negative)
         return e;
-    return {QStringLiteral("(-%1)").arg(e.sql), e.type.kind == Kind::Date ? e.type : SqlType::number()};
+    // SQLite's own minus would read a number kept as a blob as the nearest double.
+    if (e.type.kind == Kind::Number && !e.narrow)
+        return {QStringLiteral("ora_arith('0x-', %1)").arg(e.sql), SqlType::number()};
+    return {QStringLiteral("(-%1)").arg(e.sql), e.type.kind == Kind::Date ? e.type : SqlType::number(), nullptr, e.narrow};
 }
 
 Translator::Expr Translator::concatExpr(const Node& node, const Scope& scope)
@@ -1387,7 +1414,9 @@ Translator::Expr Translator::column(const Node& node, const Scope& scope)
         if (found) {
             m_lowestLevel = std::min(m_lowestLevel, s->level);
             const ResultColumn& c = found->columns[foundColumn];
-            return {quoted(found->sqlAlias) + u'.' + quoted(c.name), c.type};
+            // A column of at most fifteen digits holds only numbers a double holds.
+            const bool narrow = c.type.kind == Kind::Number && c.type.precision > 0 && c.type.precision <= 15;
+            return {quoted(found->sqlAlias) + u'.' + quoted(c.name), c.type, nullptr, narrow};
         }
     }
     // Not a column: a package function called without parentheses.

@@ -64,6 +64,9 @@ private:
         QString sql;
         SqlType type;
         const Node* literal = nullptr;  ///< the text literal this is, for blank-padded comparison
+        /// A number never kept as a blob (a bind, a literal a double holds): SQLite's own
+        /// ordering is right for two of these.
+        bool narrow = false;
     };
     struct QueryText {
         QString sql;
@@ -164,6 +167,7 @@ private:
 
     static void requireSameType(const SqlType& expected, const Expr& e);
     static Expr toNumber(const Expr& e);
+    static Expr numberLiteral(const QString& text);
     static Expr toText(const Expr& e);
     static Expr toDate(const Expr& e);
     static Expr convertTo(const Expr& e, SqlType::Kind kind);

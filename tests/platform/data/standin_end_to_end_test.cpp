@@ -123,6 +123,20 @@ TEST_F(StandinEndToEnd, realColumnsAreMappedByTheirDeclaredTypes)
     EXPECT_EQ(q.fieldByName(QStringLiteral("DATA_ABATE")).dataType(), FieldType::DateTime);
 }
 
+TEST_F(StandinEndToEnd, wholeNumbersOfThirtyEightDigitsArriveExact)
+{
+    connection.open();
+    Query q(&connection);
+    q.setSql({"SELECT 99999999999999999999999999999999999999 A, 9007199254740993 B, 9007199254740992 + 1 C,",
+              "       12345678901234567890123456789 + 1 D, 2.5 E FROM DUAL"});
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("A")).asString(), QStringLiteral("99999999999999999999999999999999999999"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("B")).asInteger(), 9007199254740993LL);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("C")).asString(), QStringLiteral("9007199254740993"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("D")).asString(), QStringLiteral("12345678901234567890123456790"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("E")).asFloat(), 2.5);
+}
+
 TEST_F(StandinEndToEnd, wrongPasswordLeavesTheConnectionClosed)
 {
     connection.setPassword(QStringLiteral("errada"));

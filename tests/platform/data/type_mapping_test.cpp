@@ -67,6 +67,37 @@ TEST(TypeMappingValues, convertToTheTypeTheFieldCarries)
     EXPECT_THROW(mapValue(FieldType::Float, QStringLiteral("abc")), phmap::Error);
 }
 
+// Ear tags and identifiers are whole numbers of up to 38 digits: a Float field keeps every digit of
+// one that a double would round (past 2^53), as a 64-bit integer or as its text.
+TEST(TypeMappingValues, wholeNumbersPastADoubleKeepEveryDigit)
+{
+    struct Case {
+        const char* name;
+        QVariant delivered;
+        const char* digits;
+        QMetaType::Type held;
+    } const cases[] = {
+        {"largest whole double as an integer", qlonglong(9007199254740991LL), "9007199254740991", QMetaType::Double},
+        {"one past it as an integer", qlonglong(9007199254740993LL), "9007199254740993", QMetaType::LongLong},
+        {"one past it as text", QStringLiteral("9007199254740993"), "9007199254740993", QMetaType::LongLong},
+        {"negative, as text", QStringLiteral("-9007199254740993"), "-9007199254740993", QMetaType::LongLong},
+        {"thirty-eight digits", QStringLiteral("99999999999999999999999999999999999999"),
+         "99999999999999999999999999999999999999", QMetaType::QString},
+        {"leading zeros dropped", QStringLiteral("000123456789012345678901234567890"), "123456789012345678901234567890",
+         QMetaType::QString},
+    };
+    for (const Case& c : cases) {
+        const QVariant held = mapValue(FieldType::Float, c.delivered);
+        EXPECT_EQ(held.typeId(), c.held) << c.name;
+        if (c.held != QMetaType::Double)
+            EXPECT_EQ(held.toString(), QString::fromUtf8(c.digits)) << c.name;
+        else
+            EXPECT_EQ(held.toDouble(), QString::fromUtf8(c.digits).toDouble()) << c.name;
+    }
+    // A fraction is a double whatever its digits: only whole numbers are kept exact.
+    EXPECT_EQ(mapValue(FieldType::Float, QStringLiteral("12345678901234567890.5")).typeId(), QMetaType::Double);
+}
+
 TEST(TypeMappingValues, textSizeIsKeptOnlyForText)
 {
     EXPECT_EQ(mapColumn({QStringLiteral("SIF"), ColumnKind::Text, 0, -127, 153}).size, 153);

@@ -46,7 +46,7 @@ const ValueCase kValues[] = {
     // Place counts no int holds, and values whose scaling leaves the range of a double.
     {"roundPastEveryDigitKeepsTheValue", "ROUND(15.193, 1E28)", "15.193"},
     {"truncFarAboveTheValueIsZero", "TRUNC(15.193, -1E28)", "0"},
-    {"roundWhereScalingOverflowsKeepsTheValue", "CASE WHEN ROUND(1E300, 100) = 1E300 THEN 'same' END", "same"},
+    {"roundOfTheLargestMagnitudesKeepsTheValue", "CASE WHEN ROUND(1E125, 100) = 1E125 THEN 'same' END", "same"},
     {"roundOfASubnormalValue", "CASE WHEN ROUND(1E-310, 2) = 0 THEN 'zero' END", "zero"},
     // ROUND and TRUNC of dates, with and without a format.
     {"truncDateDropsTheTime", SHOWN("TRUNC(" DATE("27/10/1992 18:45:00") ")"), "27/10/1992 00:00:00"},
@@ -157,7 +157,7 @@ const FunctionErrorCase kFunctionErrors[] = {
     {"dateArithmeticPastTheLastYear", "TO_DATE('31/12/9999', 'DD/MM/YYYY') + 1", 1841},
     {"dateArithmeticBeforeTheFirstYear", "TO_DATE('01/01/2000', 'DD/MM/YYYY') - 1E7", 1841},
     {"dateArithmeticFarPastAnyDayCount", "TO_CHAR(SYSDATE + 1E45, 'DD/MM/YYYY')", 1841},
-    {"dateArithmeticTruncatedPastTheRange", "TRUNC(SYSDATE - 1E300)", 1841},
+    {"dateArithmeticTruncatedPastTheRange", "TRUNC(SYSDATE - 1E125)", 1841},
     {"unknownDateFormat", "TO_DATE('01/01/2024', 'DD/QQ/YYYY')", 1821},
     {"implicitConversionOfABadDate", "CASE WHEN SYSDATE > '31/02/24' THEN 1 END", 1839},
     {"dateMinusTextIsArithmetic", "SYSDATE - '31/02/24'", 1722},

@@ -426,10 +426,10 @@ const MatchCase kMatches[] = {
      "SELECT DISTINCT v.ID_CAMARA FROM (SELECT H.ID_CAMARA, NULL X" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING
      ") v WHERE NVL(v.X, v.ID_CAMARA) = '200'",
      false, {}},
-    // The view's 1/3 is a rounded value: 200 divided by it is not exactly 600.
+    // The view's 1/3 is a rounded value: three times it is not exactly 1.
     {"arithmeticOutputIsLeftAlone",
      "SELECT DISTINCT v.ID_CAMARA FROM (SELECT H.ID_CAMARA, 1 / 3 B" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING
-     ") v WHERE v.ID_CAMARA / v.B = 600",
+     ") v WHERE v.B * 3 = 1",
      false, {}},
     // (+) in a select item joins nothing; moved into the EXISTS it would outer-join the items.
     {"outerMarkerInASelectItemIsLeftAlone",
