@@ -2,6 +2,7 @@
 
 #include "platform/base/date_time.h"
 #include "platform/base/error.h"
+#include "platform/standin/date_format.h"
 #include "platform/standin/decimal.h"
 #include "platform/standin/decimal_arithmetic.h"
 #include "platform/standin/number_text.h"
@@ -112,222 +113,6 @@ std::optional<double> numberOf(sqlite3_context* ctx, sqlite3_value* v)
 }
 
 // ---- dates ----------------------------------------------------------------------------------
-
-struct DateToken {
-    enum Kind { Literal, FillMode, YearYYYY, YearRRRR, YearYY, YearRR, Month, MonthName, Day, Hour24, Hour12, Minute, Second, AmPm };
-    Kind kind;
-    QString text;
-};
-
-std::optional<std::vector<DateToken>> dateModel(const QString& format)
-{
-    std::vector<DateToken> tokens;
-    const QString f = format.toUpper();
-    int i = 0;
-    auto starts = [&](const char* s) { return f.mid(i).startsWith(QLatin1String(s)); };
-    auto take = [&](DateToken::Kind kind, int length) {
-        tokens.push_back({kind, {}});
-        i += length;
-    };
-    while (i < f.size()) {
-        if (starts("FM")) take(DateToken::FillMode, 2);
-        else if (starts("YYYY")) take(DateToken::YearYYYY, 4);
-        else if (starts("RRRR")) take(DateToken::YearRRRR, 4);
-        else if (starts("YY")) take(DateToken::YearYY, 2);
-        else if (starts("RR")) take(DateToken::YearRR, 2);
-        else if (starts("MON")) take(DateToken::MonthName, 3);
-        else if (starts("MM")) take(DateToken::Month, 2);
-        else if (starts("DD")) take(DateToken::Day, 2);
-        else if (starts("HH24")) take(DateToken::Hour24, 4);
-        else if (starts("HH12")) take(DateToken::Hour12, 4);
-        else if (starts("HH")) take(DateToken::Hour12, 2);
-        else if (starts("MI")) take(DateToken::Minute, 2);
-        else if (starts("SS")) take(DateToken::Second, 2);
-        else if (starts("AM") || starts("PM")) take(DateToken::AmPm, 2);
-        else if (f[i] == u'"') {
-            const int end = format.indexOf(u'"', i + 1);
-            if (end < 0)
-                return std::nullopt;
-            tokens.push_back({DateToken::Literal, format.mid(i + 1, end - i - 1)});
-            i = end + 1;
-        } else if (f[i].isLetterOrNumber()) {
-            return std::nullopt;
-        } else {
-            tokens.push_back({DateToken::Literal, QString(format[i])});
-            ++i;
-        }
-    }
-    return tokens;
-}
-
-const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-std::optional<QString> formatDate(const QDateTime& dt, const QString& format)
-{
-    auto model = dateModel(format);
-    if (!model)
-        return std::nullopt;
-    QString out;
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    // FM switches the padding of the numbers that follow off, a second FM on again.
-    bool fill = false;
-    auto padded = [&](int v, int width) { return fill ? QString::number(v) : QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
-    for (const DateToken& tok : *model) {
-        switch (tok.kind) {
-        case DateToken::Literal: out += tok.text; break;
-        case DateToken::FillMode: fill = !fill; break;
-        case DateToken::YearYYYY:
-        case DateToken::YearRRRR: out += padded(d.year(), 4); break;
-        case DateToken::YearYY:
-        case DateToken::YearRR: out += padded(d.year() % 100, 2); break;
-        case DateToken::Month: out += padded(d.month(), 2); break;
-        case DateToken::MonthName: out += QLatin1String(kMonths[d.month() - 1]); break;
-        case DateToken::Day: out += padded(d.day(), 2); break;
-        case DateToken::Hour24: out += padded(t.hour(), 2); break;
-        case DateToken::Hour12: out += padded(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2); break;
-        case DateToken::Minute: out += padded(t.minute(), 2); break;
-        case DateToken::Second: out += padded(t.second(), 2); break;
-        case DateToken::AmPm: out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
-        }
-    }
-    return out;
-}
-
-/// A date read from text, or the server's error for why it could not be.
-struct DateReading {
-    std::optional<QDateTime> value;
-    int code = 0;
-    QString message;
-};
-
-DateReading dateError(int code, const char* message) { return {std::nullopt, code, QString::fromLatin1(message)}; }
-
-/// Reads `text` by the date model `format` as TO_DATE does. Fields the text leaves out take the
-/// server's defaults: this month of this year (`today`), the first day, midnight. A two-digit
-/// year is this century's for YY; for RR (and RRRR) 0-49 and 50-99 fall in the century that puts
-/// them nearest to today; YYYY takes the year as written.
-DateReading parseDate(const QString& text, const QString& format, const QDate& today)
-{
-    auto model = dateModel(format);
-    if (!model)
-        return dateError(1821, "date format not recognized");
-    int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
-    bool pm = false, twelve = false;
-    int i = 0;
-    const QString s = text.trimmed();
-    auto number = [&](int maxDigits, int& value) {
-        const int start = i;
-        while (i < s.size() && i - start < maxDigits && s[i] >= u'0' && s[i] <= u'9')
-            ++i;
-        if (i == start)
-            return 0;
-        value = s.mid(start, i - start).toInt();
-        return i - start;
-    };
-    const int century = today.year() / 100 * 100;
-    for (const DateToken& tok : *model) {
-        if (i >= s.size() && tok.kind != DateToken::FillMode)
-            break;  // a text that ends early leaves the remaining fields at their defaults
-        int digits = 1;
-        switch (tok.kind) {
-        case DateToken::FillMode:
-            break;
-        case DateToken::Literal:
-            if (s.mid(i, tok.text.size()) == tok.text)
-                i += int(tok.text.size());
-            else if (!s[i].isLetterOrNumber())
-                ++i;  // the server accepts any punctuation for punctuation
-            else
-                return dateError(1861, "literal does not match format string");
-            break;
-        case DateToken::YearYYYY:
-            digits = number(4, year);
-            if (digits && year == 0)
-                return dateError(1841, "(full) year must be between -4713 and +9999, and not be 0");
-            break;
-        case DateToken::YearYY:
-            digits = number(4, year);
-            if (digits && digits <= 2)
-                year += century;
-            break;
-        case DateToken::YearRR:
-        case DateToken::YearRRRR:
-            digits = number(4, year);
-            if (digits && digits <= 2) {
-                const int now = today.year() % 100;
-                int base = century;
-                if (year < 50 && now >= 50)
-                    base += 100;
-                else if (year >= 50 && now < 50)
-                    base -= 100;
-                year += base;
-            }
-            break;
-        case DateToken::Month:
-            digits = number(2, month);
-            if (digits && (month < 1 || month > 12))
-                return dateError(1843, "not a valid month");
-            break;
-        case DateToken::MonthName: {
-            const QString m = s.mid(i, 3).toUpper();
-            const auto found = std::find_if(std::begin(kMonths), std::end(kMonths), [&](const char* k) { return m == QLatin1String(k); });
-            if (found == std::end(kMonths))
-                return dateError(1843, "not a valid month");
-            month = int(found - std::begin(kMonths)) + 1;
-            i += 3;
-            break;
-        }
-        case DateToken::Day:
-            digits = number(2, day);
-            if (digits && (day < 1 || day > 31))
-                return dateError(1847, "day of month must be between 1 and last day of month");
-            break;
-        case DateToken::Hour24:
-            digits = number(2, hour);
-            if (digits && hour > 23)
-                return dateError(1850, "hour must be between 0 and 23");
-            break;
-        case DateToken::Hour12:
-            digits = number(2, hour);
-            twelve = true;
-            if (digits && (hour < 1 || hour > 12))
-                return dateError(1849, "hour must be between 1 and 12");
-            break;
-        case DateToken::Minute:
-            digits = number(2, minute);
-            if (digits && minute > 59)
-                return dateError(1851, "minutes must be between 0 and 59");
-            break;
-        case DateToken::Second:
-            digits = number(2, second);
-            if (digits && second > 59)
-                return dateError(1852, "seconds must be between 0 and 59");
-            break;
-        case DateToken::AmPm: {
-            const QString m = s.mid(i, 2).toUpper();
-            if (m != u"AM" && m != u"PM")
-                return dateError(1855, "AM/A.M. or PM/P.M. required");
-            pm = m == u"PM";
-            i += 2;
-            break;
-        }
-        }
-        if (!digits)
-            return dateError(1858, "a non-numeric character was found where a numeric was expected");
-    }
-    if (i < s.size())
-        return dateError(1830, "date format picture ends before converting entire input string");
-    if (twelve) {
-        hour %= 12;
-        if (pm)
-            hour += 12;
-    }
-    const QDate d(year, month, day);
-    if (!d.isValid())
-        return dateError(1839, "date not valid for month specified");
-    return {QDateTime(d, QTime(hour, minute, second)), 0, {}};
-}
 
 const QString kDateFormat = QStringLiteral("DD/MM/RR");
 
@@ -625,12 +410,18 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
 
 void fnDateToChar(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    if (isNull(v[0]) || (argc == 2 && isNull(v[1])))
+    if (isNull(v[0]) || (argc >= 2 && isNull(v[1])))
         return sqlite3_result_null(ctx);
     const QDateTime at = OracleFunctions::fromDays(sqlite3_value_double(v[0]));
     if (!at.isValid())
         return raiseDateRange(ctx);
-    auto text = formatDate(at, argc == 2 ? rawText(v[1]) : kDateFormat);
+    const DateLanguage* language = &DateLanguage::american();
+    if (argc == 3 && !isNull(v[2])) {
+        language = DateLanguage::fromNlsParameter(rawText(v[2]));
+        if (!language)
+            return raise(ctx, 12702, QStringLiteral("invalid NLS parameter string used in SQL function"));
+    }
+    auto text = formatDate(at, argc >= 2 ? rawText(v[1]) : kDateFormat, *language);
     if (!text)
         return raise(ctx, 1821, QStringLiteral("date format not recognized"));
     resultText(ctx, *text);
@@ -743,44 +534,21 @@ void fnLpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, 
 void fnRpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, v, false); }
 
 /// TRUNC or ROUND of a date to the unit its format names (the day when none is given): the
-/// start of that unit, or for ROUND the nearer of its start and the next unit's, the middle
-/// going up (noon, the 16th of the month, the 1st of July, half past, thirty seconds).
+/// start of that unit, or for ROUND the nearer of its start and the next unit's (date_format.h).
 void truncOrRoundDate(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
 {
     if (isNull(v[0]) || (argc == 2 && isNull(v[1])))
         return sqlite3_result_null(ctx);
-    const QString unit = argc == 2 ? rawText(v[1]).trimmed().toUpper() : QStringLiteral("DD");
     const QDateTime at = OracleFunctions::fromDays(sqlite3_value_double(v[0]));
     if (!at.isValid())
         return raiseDateRange(ctx);
-    const QDate day = at.date();
-    QDateTime start, next;
-    bool upper = false;  // past the middle of the unit
-    if (unit == u"DD" || unit == u"DDD" || unit == u"J") {
-        start = QDateTime(day, QTime(0, 0));
-        next = start.addDays(1);
-        upper = at.time().hour() >= 12;
-    } else if (unit == u"MM" || unit == u"MON" || unit == u"MONTH" || unit == u"RM") {
-        start = QDateTime(QDate(day.year(), day.month(), 1), QTime(0, 0));
-        next = start.addMonths(1);
-        upper = day.day() >= 16;
-    } else if (unit == u"YYYY" || unit == u"YYY" || unit == u"YY" || unit == u"Y" || unit == u"YEAR" || unit == u"SYYYY"
-               || unit == u"RR" || unit == u"RRRR") {
-        start = QDateTime(QDate(day.year(), 1, 1), QTime(0, 0));
-        next = start.addYears(1);
-        upper = day.month() >= 7;
-    } else if (unit == u"HH" || unit == u"HH12" || unit == u"HH24") {
-        start = QDateTime(day, QTime(at.time().hour(), 0));
-        next = start.addSecs(3600);
-        upper = at.time().minute() >= 30;
-    } else if (unit == u"MI") {
-        start = QDateTime(day, QTime(at.time().hour(), at.time().minute()));
-        next = start.addSecs(60);
-        upper = at.time().second() >= 30;
-    } else {
+    const std::optional<DateUnit> unit = dateUnit(at, argc == 2 ? rawText(v[1]) : QStringLiteral("DD"));
+    if (!unit)
         return raise(ctx, 1821, QStringLiteral("date format not recognized"));
-    }
-    sqlite3_result_double(ctx, OracleFunctions::toDays(round && upper ? next : start));
+    const QDateTime result = round && unit->pastMiddle ? unit->next : unit->start;
+    if (!result.isValid() || result.date().year() > 9999)
+        return raiseDateRange(ctx);
+    sqlite3_result_double(ctx, OracleFunctions::toDays(result));
 }
 
 void fnTruncDate(sqlite3_context* ctx, int argc, sqlite3_value** v) { truncOrRoundDate(ctx, argc, v, false); }
@@ -1461,6 +1229,7 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_to_char", 2, true, fnToChar},
         {"ora_date_to_char", 1, true, fnDateToChar},
         {"ora_date_to_char", 2, true, fnDateToChar},
+        {"ora_date_to_char", 3, true, fnDateToChar},
         {"ora_substr", 2, true, fnSubstr},
         {"ora_substr", 3, true, fnSubstr},
         {"ora_length", 1, true, fnLength},

@@ -1644,7 +1644,7 @@ const QHash<QString, Translator::FunctionInfo>& Translator::functions()
         {QStringLiteral("REPLACE"), {&Translator::replaceCall, 2, 3}},
         {QStringLiteral("UPPER"), {&Translator::letterCaseCall, 1, 1}},
         {QStringLiteral("LOWER"), {&Translator::letterCaseCall, 1, 1}},
-        {QStringLiteral("TO_CHAR"), {&Translator::toCharCall, 1, 2}},
+        {QStringLiteral("TO_CHAR"), {&Translator::toCharCall, 1, 3}},
         {QStringLiteral("TO_NUMBER"), {&Translator::toNumberCall, 1, 1}},
         {QStringLiteral("TO_DATE"), {&Translator::toDateCall, 1, 2}},
         {QStringLiteral("SUBSTR"), {&Translator::substrCall, 2, 3}},
@@ -1861,9 +1861,14 @@ Translator::Expr Translator::letterCaseCall(const Node& node, const Scope& scope
 
 Translator::Expr Translator::toCharCall(const Node& node, const Scope& scope)
 {
-    const bool withFormat = node.args.size() == 2;
+    const bool withFormat = node.args.size() >= 2;
     const Expr e = expr(*node.args[0], scope);
-    const QString format = withFormat ? QStringLiteral(", ") + expr(*node.args[1], scope).sql : QString();
+    QString format = withFormat ? QStringLiteral(", ") + expr(*node.args[1], scope).sql : QString();
+    if (node.args.size() == 3) {
+        if (e.type.kind != Kind::Date)
+            unsupported(QStringLiteral("TO_CHAR of a number with NLS parameters"));
+        format += QStringLiteral(", ") + toText(expr(*node.args[2], scope)).sql;
+    }
     if (e.type.kind == Kind::Date)
         return {QStringLiteral("ora_date_to_char(%1%2)").arg(e.sql, format), SqlType::text(withFormat ? 75 : 8)};
     if (e.type.kind == Kind::Text && !withFormat)

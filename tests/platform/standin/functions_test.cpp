@@ -158,7 +158,7 @@ const FunctionErrorCase kFunctionErrors[] = {
     {"dateArithmeticBeforeTheFirstYear", "TO_DATE('01/01/2000', 'DD/MM/YYYY') - 1E7", 1841},
     {"dateArithmeticFarPastAnyDayCount", "TO_CHAR(SYSDATE + 1E45, 'DD/MM/YYYY')", 1841},
     {"dateArithmeticTruncatedPastTheRange", "TRUNC(SYSDATE - 1E125)", 1841},
-    {"unknownDateFormat", "TO_DATE('01/01/2024', 'DD/QQ/YYYY')", 1821},
+    {"unknownDateFormat", "TO_DATE('01/01/2024', 'DD/KK/YYYY')", 1821},
     {"implicitConversionOfABadDate", "CASE WHEN SYSDATE > '31/02/24' THEN 1 END", 1839},
     {"dateMinusTextIsArithmetic", "SYSDATE - '31/02/24'", 1722},
     {"datePlusDate", "SYSDATE + SYSDATE", 975},
