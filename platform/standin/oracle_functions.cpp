@@ -304,9 +304,19 @@ QString trimSet(const QString& s, const QString& set, bool left, bool right)
     return s.mid(b, e - b);
 }
 
-void fnTrim(sqlite3_context* ctx, int, sqlite3_value** v)
+/// TRIM(text), or TRIM(side character FROM text) as ora_trim(text, character, side): side 1
+/// leading, 2 trailing, 3 both.
+void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
-    resultText(ctx, trimSet(textOf(v[0], stateOf(ctx)), QStringLiteral(" "), true, true));
+    if (argc == 1)
+        return resultText(ctx, trimSet(textOf(v[0], stateOf(ctx)), QStringLiteral(" "), true, true));
+    if (isNull(v[1]))
+        return sqlite3_result_null(ctx);
+    const QString character = textOf(v[1], stateOf(ctx));
+    if (character.toUcs4().size() != 1)
+        return raise(ctx, 30001, QStringLiteral("trim set should have only one character"));
+    const int side = sqlite3_value_int(v[2]);
+    resultText(ctx, trimSet(textOf(v[0], stateOf(ctx)), character, side != 2, side != 1));
 }
 
 void fnLtrim(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -988,6 +998,15 @@ void fnTextColumn(sqlite3_context* ctx, int, sqlite3_value** v)
     resultText(ctx, s);
 }
 
+/// CAST(text AS VARCHAR2(n)): a longer text is out of the type's range.
+void fnCastText(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    const QString s = textOf(v[0], stateOf(ctx));
+    if (s.size() > sqlite3_value_int(v[1]))
+        return raise(ctx, 25137, QStringLiteral("Data value out of range"));
+    resultText(ctx, s);
+}
+
 // ---- the server's routines ------------------------------------------------------------------
 
 void fnSetNls(sqlite3_context* ctx, int, sqlite3_value**)
@@ -1219,6 +1238,7 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_upper", 1, true, fnUpper},
         {"ora_lower", 1, true, fnLower},
         {"ora_trim", 1, true, fnTrim},
+        {"ora_trim", 3, true, fnTrim},
         {"ora_ltrim", 1, true, fnLtrim},
         {"ora_ltrim", 2, true, fnLtrim},
         {"ora_rtrim", 1, true, fnRtrim},
@@ -1266,6 +1286,7 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_sysdate", 0, true, fnSysdate},
         {"ora_user", 0, true, fnUser},
         {"ora_text_column", 2, true, fnTextColumn},
+        {"ora_cast_text", 2, true, fnCastText},
         {"zunta_set_nls_parameters", 0, false, fnSetNls},
         {"zunta_set_empresa", 1, false, fnSetEmpresa},
         {"zunta_get_empresa", 0, true, fnGetEmpresa},

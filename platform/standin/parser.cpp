@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -796,7 +797,7 @@ NodePtr Parser::parsePrimary()
             return makeNode(NodeKind::User, t.position);
         }
         if (t.isWord("DATE") && peek(1).kind == Token::Kind::String)
-            unsupported(QStringLiteral("DATE literals"));
+            return parseDateLiteral();
         if (t.isWord("TIMESTAMP") || t.isWord("INTERVAL"))
             unsupported(QStringLiteral("%1 literals").arg(t.text));
         if (t.isWord("ROWNUM")) {
@@ -835,16 +836,15 @@ NodePtr Parser::parseIdentifierChain()
         return finish(std::move(node));
     // A routine call.
     const QString name = node->names.last();
-    if (node->names.size() == 1
-        && (name == u"CAST" || name == u"EXTRACT" || name == u"TREAT" || name == u"XMLAGG" || name == u"LISTAGG"))
+    if (node->names.size() == 1 && (name == u"TREAT" || name == u"XMLAGG" || name == u"LISTAGG"))
         unsupported(name);
     take();
     node->kind = NodeKind::Call;
     node->hasParentheses = true;
-    if (node->names.size() == 1 && name == u"TRIM"
-        && (peek().isWord("LEADING") || peek().isWord("TRAILING") || peek().isWord("BOTH")
-            || peek(1).isWord("FROM")))
-        unsupported(QStringLiteral("TRIM(... FROM ...)"));
+    if (node->names.size() == 1 && (name == u"CAST" || name == u"EXTRACT" || name == u"TRIM")) {
+        parseKeywordArguments(*node);
+        return finish(std::move(node));
+    }
     if (!peek().isSymbol(")")) {
         if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
             node->distinct = true;
@@ -869,6 +869,84 @@ NodePtr Parser::parseIdentifierChain()
         parseOver(*node);
     }
     return finish(std::move(node));
+}
+
+NodePtr Parser::parseDateLiteral()
+{
+    // DATE 'YYYY-MM-DD': the ANSI form only, read as TO_DATE reads it by that model.
+    const int position = take().position;
+    const Token& literal = take();
+    static const QRegularExpression form(QStringLiteral(R"(^\d{4}-\d{1,2}-\d{1,2}$)"));
+    if (!form.match(literal.text).hasMatch())
+        throw DatabaseError(1861, QStringLiteral("literal does not match format string"));
+    NodePtr node = makeNode(NodeKind::Call, position);
+    node->names << QStringLiteral("TO_DATE");
+    node->hasParentheses = true;
+    NodePtr text = makeNode(NodeKind::String, literal.position);
+    text->text = literal.text;
+    node->args.push_back(finish(std::move(text)));
+    NodePtr model = makeNode(NodeKind::String, literal.position);
+    model->text = QStringLiteral("YYYY-MM-DD");
+    node->args.push_back(finish(std::move(model)));
+    return finish(std::move(node));
+}
+
+void Parser::parseKeywordArguments(Node& call)
+{
+    const QString& name = call.names[0];
+    if (name == u"CAST") {
+        // CAST(expr AS type): the type's declaration in `text`, as a column would declare it.
+        call.args.push_back(parseExpr());
+        expectWord("AS", 905, QStringLiteral("missing keyword"));
+        const int first = m_pos;
+        if (peek().kind != Token::Kind::Word)
+            throw DatabaseError(902, QStringLiteral("invalid datatype"));
+        take();
+        if (acceptSymbol("(")) {
+            while (!peek().isSymbol(")") && peek().kind != Token::Kind::End)
+                take();
+            expectSymbol(")");
+        }
+        call.text = serverNameOf(first, m_pos);
+        expectSymbol(")");
+        return;
+    }
+    if (name == u"EXTRACT") {
+        // EXTRACT(field FROM expr): the field in `text`.
+        if (peek().kind != Token::Kind::Word || !peek(1).isWord("FROM"))
+            throw DatabaseError(907, QStringLiteral("missing right parenthesis"));
+        call.text = take().text;
+        take();
+        call.args.push_back(parseExpr());
+        expectSymbol(")");
+        return;
+    }
+    // TRIM([LEADING|TRAILING|BOTH] [character] FROM text): the side in `text`, the arguments the
+    // text and the character. TRIM(text) is an ordinary call.
+    QString side;
+    if (peek().isWord("LEADING") || peek().isWord("TRAILING") || peek().isWord("BOTH"))
+        side = take().text;
+    NodePtr character;
+    if (!acceptWord("FROM")) {
+        if (side.isEmpty() && !peek(1).isWord("FROM")) {
+            // A first term without FROM after it is the text of an ordinary TRIM(text).
+            NodePtr first = parseExpr();
+            if (!acceptWord("FROM")) {
+                call.args.push_back(std::move(first));
+                expectSymbol(")");
+                return;
+            }
+            character = std::move(first);
+        } else {
+            character = parseExpr();
+            expectWord("FROM", 923, QStringLiteral("FROM keyword not found where expected"));
+        }
+    }
+    call.text = side.isEmpty() ? QStringLiteral("BOTH") : side;
+    call.args.push_back(parseExpr());
+    if (character)
+        call.args.push_back(std::move(character));
+    expectSymbol(")");
 }
 
 void Parser::parseOver(Node& call)

@@ -39,6 +39,10 @@ private:
     NodePtr parsePrimary();
     NodePtr parseIdentifierChain();
     NodePtr parseCase();
+    NodePtr parseDateLiteral();
+    /// The arguments of CAST, EXTRACT and TRIM, written with keywords, up to the closing
+    /// parenthesis; TRIM(text) is read as an ordinary call.
+    void parseKeywordArguments(Node& call);
     void parseOver(Node& call);
     QString parseIdentifier(const char* what);
     QString serverNameOf(int firstToken, int endToken) const;

@@ -7,6 +7,7 @@
 #include "platform/standin/semantic_check.h"
 #include "platform/standin/semi_join.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -1237,12 +1238,20 @@ Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
     }
     for (size_t i = 0; i < results.size(); ++i) {
         const Expr r = type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind);
-        sql += i < whens.size() ? QStringLiteral(" WHEN ") + whens[i] + QStringLiteral(" THEN ") + r.sql
-                                : QStringLiteral(" ELSE ") + r.sql;
+        sql += i < whens.size() ? QStringLiteral(" WHEN ") + whens[i] + QStringLiteral(" THEN ") + r.sql : elseClause(r);
     }
-    sql += QStringLiteral(" END");
-    type = resultType(type, size);
-    return {sql, type};
+    Expr out{sql + QStringLiteral(" END"), resultType(type, size)};
+    if (!node.operand)
+        out.searchedCaseBody = sql.mid(4);
+    return out;
+}
+
+QString Translator::elseClause(const Expr& result)
+{
+    // CASE WHEN a THEN x ELSE CASE WHEN b THEN y END END is CASE WHEN a THEN x WHEN b THEN y END.
+    if (!result.searchedCaseBody.isEmpty() && result.sql == QStringLiteral("CASE") + result.searchedCaseBody + QStringLiteral(" END"))
+        return result.searchedCaseBody;
+    return QStringLiteral(" ELSE ") + result.sql;
 }
 
 Translator::Expr Translator::unaryExpr(const Node& node, const Scope& scope)
@@ -1477,11 +1486,11 @@ Translator::Expr Translator::decode(const Node& node, const Scope& scope)
         const Expr converted = convertTo(results[r], type.kind);
         size = std::max(size, results[r].sql == u"NULL" ? 0 : textSizeOf(results[r].type));
         sql += r < searches.size() ? QStringLiteral(" WHEN ") + subject.sql + QStringLiteral(" IS ") + searches[r] + QStringLiteral(" THEN ") + converted.sql
-                                   : QStringLiteral(" ELSE ") + converted.sql;
+                                   : elseClause(converted);
     }
-    sql += QStringLiteral(" END");
-    type = resultType(type, size);
-    return {sql, type};
+    Expr out{sql + QStringLiteral(" END"), resultType(type, size)};
+    out.searchedCaseBody = sql.mid(4);
+    return out;
 }
 
 QString Translator::windowClause(const Node& node, const Scope& scope, const QStringList& partition, bool aggregate)
@@ -1638,7 +1647,9 @@ const QHash<QString, Translator::FunctionInfo>& Translator::functions()
         {QStringLiteral("NVL"), {&Translator::firstNonNull, 0, 255}},
         {QStringLiteral("COALESCE"), {&Translator::firstNonNull, 0, 255}},
         {QStringLiteral("NVL2"), {&Translator::nvl2Call, 3, 3}},
-        {QStringLiteral("TRIM"), {&Translator::trimCall, 1, 1}},
+        {QStringLiteral("TRIM"), {&Translator::trimCall, 1, 2}},
+        {QStringLiteral("CAST"), {&Translator::castCall, 1, 1}},
+        {QStringLiteral("EXTRACT"), {&Translator::extractCall, 1, 1}},
         {QStringLiteral("LTRIM"), {&Translator::trimCall, 1, 2}},
         {QStringLiteral("RTRIM"), {&Translator::trimCall, 1, 2}},
         {QStringLiteral("REPLACE"), {&Translator::replaceCall, 2, 3}},
@@ -1832,10 +1843,73 @@ Translator::Expr Translator::nvl2Call(const Node& node, const Scope& scope)
 Translator::Expr Translator::trimCall(const Node& node, const Scope& scope)
 {
     const Expr e = toText(expr(*node.args[0], scope));
+    if (node.names[0] == u"TRIM") {
+        // TRIM(text), or TRIM(LEADING|TRAILING|BOTH [character] FROM text), the side in `text`.
+        if (node.text.isEmpty()) {
+            if (node.args.size() != 1)
+                throw DatabaseError(907, QStringLiteral("missing right parenthesis"));
+            return {QStringLiteral("ora_trim(%1)").arg(e.sql), SqlType::text(e.type.size)};
+        }
+        const QString character = node.args.size() == 2 ? toText(expr(*node.args[1], scope)).sql : QStringLiteral("' '");
+        const int side = node.text == u"LEADING" ? 1 : node.text == u"TRAILING" ? 2 : 3;
+        return {QStringLiteral("ora_trim(%1, %2, %3)").arg(e.sql, character).arg(side), SqlType::text(e.type.size)};
+    }
     QString sql = QStringLiteral("ora_%1(%2").arg(node.names[0].toLower(), e.sql);
     if (node.args.size() == 2)
         sql += QStringLiteral(", ") + toText(expr(*node.args[1], scope)).sql;
     return {sql + u')', SqlType::text(e.type.size)};
+}
+
+Translator::Expr Translator::castCall(const Node& node, const Scope& scope)
+{
+    // The type is read as a column declares it; CHAR's blank padding and the types the server has
+    // beyond NUMBER, VARCHAR2 and DATE are not offered.
+    static const QRegularExpression declaration(QStringLiteral(R"(^(NUMBER|INTEGER|INT|VARCHAR2|VARCHAR|DATE)(\(.*\))?$)"));
+    const QRegularExpressionMatch m = declaration.match(node.text);
+    if (!m.hasMatch()) {
+        if (node.text.startsWith(QStringLiteral("CHAR")) || node.text.startsWith(QStringLiteral("NCHAR"))
+            || node.text.startsWith(QStringLiteral("TIMESTAMP")) || node.text.startsWith(QStringLiteral("CLOB"))
+            || node.text.startsWith(QStringLiteral("FLOAT")) || node.text.startsWith(QStringLiteral("BINARY_")))
+            unsupported(QStringLiteral("CAST AS %1").arg(node.text));
+        throw DatabaseError(902, QStringLiteral("invalid datatype"));
+    }
+    const SqlType type = SqlType::fromDeclaration(m.captured(1) == u"INT" ? QStringLiteral("INTEGER") : node.text);
+    if (type.kind == Kind::Unknown || (type.kind == Kind::Number && type.precision > 38))
+        throw DatabaseError(1727, QStringLiteral("numeric precision specifier is out of range (1 to 38)"));
+    const Expr e = expr(*node.args[0], scope);
+    if (e.sql == u"NULL")
+        return {e.sql, type};
+    switch (type.kind) {
+    case Kind::Number: {
+        if (e.type.kind == Kind::Date)
+            throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+        const Expr n = toNumber(e);
+        if (type.precision == 0)
+            return {n.sql, type};
+        return {QStringLiteral("ora_num_column(%1, %2, %3)").arg(n.sql).arg(type.precision).arg(type.scale), type};
+    }
+    case Kind::Text:
+        if (type.size <= 0)
+            throw DatabaseError(906, QStringLiteral("missing left parenthesis"));
+        return {QStringLiteral("ora_cast_text(%1, %2)").arg(toText(e).sql).arg(type.size), type};
+    default:
+        if (e.type.kind == Kind::Number)
+            throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
+        return toDate(e);
+    }
+}
+
+Translator::Expr Translator::extractCall(const Node& node, const Scope& scope)
+{
+    // A DATE holds a year, a month and a day to extract; its time is extracted only from a
+    // TIMESTAMP, which the embedded server does not have.
+    static const QHash<QString, QString> elements{
+        {QStringLiteral("YEAR"), QStringLiteral("YYYY")}, {QStringLiteral("MONTH"), QStringLiteral("MM")}, {QStringLiteral("DAY"), QStringLiteral("DD")}};
+    const Expr e = expr(*node.args[0], scope);
+    const auto element = elements.constFind(node.text);
+    if (element == elements.constEnd() || e.type.kind == Kind::Number)
+        throw DatabaseError(30076, QStringLiteral("invalid extract field for extract source"));
+    return {QStringLiteral("CAST(ora_date_to_char(%1, '%2') AS INTEGER)").arg(toDate(e).sql, *element), SqlType::number()};
 }
 
 Translator::Expr Translator::replaceCall(const Node& node, const Scope& scope)

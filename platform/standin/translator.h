@@ -67,6 +67,9 @@ private:
         /// A number never kept as a blob (a bind, a literal a double holds): SQLite's own
         /// ordering is right for two of these.
         bool narrow = false;
+        /// For a searched CASE: what stands between CASE and END, so that a CASE in the ELSE of
+        /// another is written into it rather than nested (SQLite's parser stack takes about 18).
+        QString searchedCaseBody;
     };
     struct QueryText {
         QString sql;
@@ -118,6 +121,8 @@ private:
     Expr rankingCall(const Node& node, const Scope& scope);
     Expr nvl2Call(const Node& node, const Scope& scope);
     Expr trimCall(const Node& node, const Scope& scope);
+    Expr castCall(const Node& node, const Scope& scope);
+    Expr extractCall(const Node& node, const Scope& scope);
     Expr replaceCall(const Node& node, const Scope& scope);
     Expr letterCaseCall(const Node& node, const Scope& scope);
     Expr toCharCall(const Node& node, const Scope& scope);
@@ -158,6 +163,7 @@ private:
     Expr logical(const Node& node, const Scope& scope);
     Expr firstNonNull(const Node& node, const Scope& scope);
     Expr decode(const Node& node, const Scope& scope);
+    static QString elseClause(const Expr& result);
     QString windowClause(const Node& node, const Scope& scope, const QStringList& partition, bool aggregate);
     QStringList partitionList(const Node& node, const Scope& scope);
     bool orderedByPartitionOnly(const Node& node, const Scope& scope, const QStringList& partition);

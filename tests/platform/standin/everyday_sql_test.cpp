@@ -1,6 +1,7 @@
 // Everyday SQL of the server beyond what the module's own statements use: top-N and paging
-// (ROWNUM, OFFSET and FETCH FIRST), month and weekday arithmetic, text, regular expression and
-// mathematical functions, and the analytic functions that read other rows of the window. Values
+// (ROWNUM, OFFSET and FETCH FIRST), month and weekday arithmetic, DATE literals, EXTRACT, CAST,
+// TRIM of one side, text, regular expression and mathematical functions, and the analytic
+// functions that read other rows of the window. Values
 // are the server's documented answers (many from its reference's own examples).
 #include "tests/platform/standin/standin_fixture.h"
 
@@ -118,6 +119,26 @@ const RowsCase kRows[] = {
      "1|2;2|-1;3|-1"},
     {"firstValue", "SELECT DISTINCT FIRST_VALUE(DESCRICAO) OVER (ORDER BY NUMERO_CAMARA DESC)" CAMARA, "MATURAÇÃO"},
     {"ntile", "SELECT NUMERO_CAMARA, NTILE(2) OVER (ORDER BY NUMERO_CAMARA)" CAMARA " ORDER BY 1", "1|1;2|1;3|2"},
+    // DATE literals, EXTRACT of a date's parts.
+    {"dateLiteral", "SELECT DATE '2024-02-29' FROM DUAL", "2024-02-29 00:00:00"},
+    {"dateLiteralInArithmetic", "SELECT COUNT(*) FROM DUAL WHERE DATE '2024-02-29' + 1 = DATE '2024-3-1'", "1"},
+    {"extractTheParts", "SELECT EXTRACT(YEAR FROM DATE '2024-02-29'), EXTRACT(MONTH FROM DATE '2024-02-29'),"
+                        " EXTRACT(DAY FROM " DAY("29/02/2024") ") FROM DUAL", "2024|2|29"},
+    {"extractIsANumber", "SELECT EXTRACT(MONTH FROM DATE '2024-02-29') + 1 FROM DUAL", "3"},
+    // TRIM of one character from either side or both.
+    {"trimLeading", "SELECT TRIM(LEADING '0' FROM '00120') FROM DUAL", "120"},
+    {"trimTrailing", "SELECT TRIM(TRAILING '0' FROM '00120') FROM DUAL", "0012"},
+    {"trimBoth", "SELECT TRIM(BOTH '0' FROM '00120'), TRIM('x' FROM 'xxaxx') FROM DUAL", "12|a"},
+    {"trimBlanksFromOneSide", "SELECT TRIM(LEADING FROM '  a  ') || '|' FROM DUAL", "a  |"},
+    {"trimEverythingIsNull", "SELECT TRIM('x' FROM 'xxx') FROM DUAL", "<null>"},
+    {"trimWithANullCharacterIsNull", "SELECT TRIM(NULL FROM 'abc') FROM DUAL", "<null>"},
+    // CAST to the types of a column.
+    {"castTextToNumber", "SELECT CAST('12,5' AS NUMBER) + 1 FROM DUAL", "13.5"},
+    {"castRoundsToTheScale", "SELECT CAST(123.456 AS NUMBER(5,2)), CAST(2.5 AS INTEGER), CAST(-2.5 AS NUMBER(3)) FROM DUAL",
+     "123.46|3|-3"},
+    {"castNumberToText", "SELECT CAST(12.5 AS VARCHAR2(5)) || 'x' FROM DUAL", "12,5x"},
+    {"castTextToDate", "SELECT TO_CHAR(CAST('29/02/24' AS DATE), 'DD/MM/YYYY') FROM DUAL", "29/02/2024"},
+    {"castOfNull", "SELECT NVL(CAST(NULL AS NUMBER), 7) FROM DUAL", "7"},
 };
 
 #undef CAMARA
@@ -153,6 +174,19 @@ const ErrorCase kErrors[] = {
     {"fetchPercent", "SELECT DUMMY FROM DUAL FETCH FIRST 10 PERCENT ROWS ONLY", 900},
     {"rownumInAnOr", "SELECT DUMMY FROM DUAL WHERE ROWNUM < 2 OR DUMMY = 'X'", 900},
     {"fetchWithoutOnly", "SELECT DUMMY FROM DUAL FETCH FIRST 1 ROWS", 905},
+    {"dateLiteralInAnotherForm", "SELECT DATE '29/02/2024' FROM DUAL", 1861},
+    {"dateLiteralWithATime", "SELECT DATE '2024-02-29 10:00:00' FROM DUAL", 1861},
+    {"dateLiteralOfNoDay", "SELECT DATE '2024-02-30' FROM DUAL", 1839},
+    {"extractTheHourOfADate", "SELECT EXTRACT(HOUR FROM SYSDATE) FROM DUAL", 30076},
+    {"extractFromANumber", "SELECT EXTRACT(YEAR FROM 2024) FROM DUAL", 30076},
+    {"trimOfTwoCharacters", "SELECT TRIM('xy' FROM 'xxa') FROM DUAL", 30001},
+    {"trimWithoutFrom", "SELECT TRIM(LEADING 'x' 'abc') FROM DUAL", 923},
+    {"castPastThePrecision", "SELECT CAST(1234.5 AS NUMBER(3,1)) FROM DUAL", 1438},
+    {"castTextPastItsLength", "SELECT CAST('abcdef' AS VARCHAR2(3)) FROM DUAL", 25137},
+    {"castDateToNumber", "SELECT CAST(SYSDATE AS NUMBER) FROM DUAL", 932},
+    {"castTextThatIsNoNumber", "SELECT CAST('x' AS NUMBER) FROM DUAL", 1722},
+    {"castToNoType", "SELECT CAST(1 AS WIBBLE) FROM DUAL", 902},
+    {"castToTextWithoutALength", "SELECT CAST(1 AS VARCHAR2) FROM DUAL", 906},
 };
 
 INSTANTIATE_TEST_SUITE_P(EverydaySql, EverydaySqlErrorTest, ::testing::ValuesIn(kErrors),

@@ -45,6 +45,11 @@ const DeepCase kDeep[] = {
     {"coalesceOfManyOperands", [] { return "SELECT COALESCE(" + repeated("NULL, ", 250) + "3) X FROM DUAL"; }, "3"},
     {"oddNumberOfNots", [] { return "SELECT CASE WHEN " + repeated("NOT ", 61) + "1 = 1 THEN 'v' ELSE 'f' END X FROM DUAL"; }, "f"},
     {"evenNumberOfNots", [] { return "SELECT CASE WHEN " + nested("NOT (", "1 = 1", ")", 60) + " THEN 'v' ELSE 'f' END X FROM DUAL"; }, "v"},
+    // A CASE or DECODE in the ELSE of another, as generated classifications write them.
+    {"caseNestedInElse", [] { return "SELECT " + nested("CASE WHEN 1 = 2 THEN 'n' ELSE ", "'s'", " END", 60) + " X FROM DUAL"; }, "s"},
+    {"decodeNestedInItsDefault", [] { return "SELECT " + nested("DECODE(DUMMY, 'Y', 0, ", "8", ")", 60) + " X FROM DUAL"; }, "8"},
+    {"caseAndDecodeNestedInTurn",
+     [] { return "SELECT " + nested("CASE WHEN 1 = 2 THEN 0 ELSE DECODE(1, 2, 0, ", "9", ") END", 30) + " X FROM DUAL"; }, "9"},
     {"andChain", [] { return "SELECT CASE WHEN 1 = 1" + repeated(" AND 1 = 1", 300) + " THEN 'v' END X FROM DUAL"; }, "v"},
     {"concatenatedParts", [] { return "SELECT LENGTH('a'" + repeated(" || 'a'", 299) + ") X FROM DUAL"; }, "300"},
     {"nestedFromSubqueries",
