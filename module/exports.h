@@ -9,8 +9,9 @@
 // function has more than one stack argument. On other architectures there is no such host and
 // the functions use the platform's own convention.
 //
-// None returns a value or a status: a failure inside one leaves it as a C++ exception.
-// The host looks them up by these plain names: a Windows build must export stdcall functions
+// None returns a value or a status: a failure inside one leaves it as a C++ exception, except on
+// 32-bit Windows, where it leaves as a Windows structured exception (see exports.cpp). The host
+// looks them up by these plain names: the Windows build exports the stdcall functions
 // undecorated (MinGW's --kill-at), not as SetEmpresa@8.
 #include <cstdint>
 

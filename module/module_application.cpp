@@ -6,6 +6,7 @@
 #include "module/qt_translations.h"
 #include "platform/base/error.h"
 #include "platform/base/format_settings.h"
+#include "platform/base/module_file.h"
 #include "platform/base/runtime_dir_notice_filter.h"
 #include "session/global_library.h"
 
@@ -57,6 +58,11 @@ QApplication& applicationObject(State& s)
     if (!QCoreApplication::instance() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         throw Error(QStringLiteral("No display for the module's screens: set DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one"));
+#endif
+#if defined(Q_OS_WIN)
+    // The module's Qt plugins (platforms, sqldrivers, styles) lie in its own folder, which need
+    // not be the host program's: Qt looks beside the executable only.
+    QCoreApplication::addLibraryPath(moduleFolderOf(reinterpret_cast<const void*>(&ModuleApplication::ensureStarted)));
 #endif
     if (!QCoreApplication::instance()) {
         // QApplication sets the C library's locale from the environment; that locale belongs to

@@ -1,5 +1,7 @@
 #include "module/qt_translations.h"
 
+#include "platform/base/module_file.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -23,8 +25,13 @@ std::unique_ptr<QTranslator> installUnlessHostTranslates()
         return nullptr;
     auto translator = std::make_unique<QTranslator>();
     // "qt" is the catalogue that names the per-module ones (qtbase and the rest) it depends on.
-    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qt"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // Installed on Linux they are Qt's own; the Windows folder carries them beside the module.
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QString shipped = moduleFolderOf(reinterpret_cast<const void*>(&installUnlessHostTranslates))
+        + QStringLiteral("/translations");
+    if (!translator->load(brazil, QStringLiteral("qt"), QStringLiteral("_"), shipped)
+        && !translator->load(brazil, QStringLiteral("qt"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return nullptr;
     if (!QCoreApplication::installTranslator(translator.get()))
         return nullptr;

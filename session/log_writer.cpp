@@ -3,8 +3,8 @@
 #include "platform/base/error.h"
 #include "platform/base/format_settings.h"
 #include "platform/base/locale_text.h"
+#include "platform/base/module_file.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,15 +30,12 @@ QDateTime now()
     return clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
 }
 
-// The folder of the running executable. QCoreApplication knows it once an application exists;
-// before that (a host without Qt) /proc tells.
-QString executableFolder()
+// The folder of the running executable: the host's program, whether or not it runs Qt.
+QString logBaseFolder()
 {
     if (!folderOverride().isEmpty())
         return folderOverride();
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    return executableFolder();
 }
 
 } // namespace
@@ -48,7 +45,7 @@ void LogWriter::setExecutableFolder(const QString& folder) { folderOverride() = 
 
 QString LogWriter::logFolder()
 {
-    return QDir(executableFolder()).filePath(QStringLiteral("LogPDV"));
+    return QDir(logBaseFolder()).filePath(QStringLiteral("LogPDV"));
 }
 
 QString LogWriter::fileName(const QString& nome, const QDate& date)

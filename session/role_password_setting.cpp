@@ -4,7 +4,6 @@
 #include "platform/base/module_file.h"
 #include "platform/base/file_output.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,13 +21,6 @@ const QString FileName = QStringLiteral("phmap.ini");
 QString moduleFolder()
 {
     return moduleFolderOf(reinterpret_cast<const void*>(&RolePasswordSetting::read));
-}
-
-QString executableFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
 QString checked(const QString& value, const QString& source)

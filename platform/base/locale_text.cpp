@@ -2,12 +2,39 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 namespace phmap {
+
+#if defined(_WIN32)
+
+// Windows programs write 8-bit text in the ANSI code page (Windows-1252 on a Brazilian
+// workstation), whatever the C library's locale; Qt's local 8-bit is that code page there.
+QByteArray LocaleText::codeSet()
+{
+    return QByteArrayLiteral("CP") + QByteArray::number(uint(GetACP()));
+}
+
+QString LocaleText::decode(QByteArrayView bytes)
+{
+    return QString::fromLocal8Bit(bytes);
+}
+
+QByteArray LocaleText::encode(QStringView text)
+{
+    return text.toLocal8Bit();
+}
+
+#else
+
 namespace {
 
 // The name QStringConverter should use: the C library's, except that ASCII (the C locale) reads
@@ -64,5 +91,7 @@ QByteArray LocaleText::encode(QStringView text)
         return text.toUtf8();
     return encoder.encode(text);
 }
+
+#endif
 
 } // namespace phmap

@@ -7,7 +7,8 @@
 // code set (nl_langinfo) of the process's locale, or of the environment's when the process is in
 // the C locale, and convert with QStringConverter, which knows every code set through ICU. A code
 // set of plain ASCII reads and writes UTF-8 as Qt does: ASCII is its subset, and bytes above 127
-// are then not lost.
+// are then not lost. On Windows the code set is the ANSI code page (GetACP), as for any Windows
+// program's 8-bit text.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "platform/base/error.h"
 #include "platform/base/file_output.h"
 #include "platform/report/document.h"
+#include "platform/report/font_file.h"
 #ifdef PHMAP_PDF_HARU_RECORDS
 #include "platform/report/pdf_haru_records.h"
 #endif
@@ -16,7 +17,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fontconfig/fontconfig.h>
 #include <hpdf.h>
 #include <map>
 #include <memory>
@@ -95,32 +95,6 @@ bool toCp1252(const QString& text, QByteArray& out)
         *dst++ = char(code);
     }
     return true;
-}
-
-// The font file fontconfig gives for a report font: the face it names in the style it asks for,
-// or the substitute that stands in for it (Arial is Liberation Sans here), as Qt finds it too.
-std::pair<QByteArray, int> fontFileFor(const QFont& font)
-{
-    FcPattern* pattern = FcPatternCreate();
-    const QByteArray family = font.family().toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.weight()));
-    FcPatternAddInteger(pattern, FC_SLANT, font.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    std::pair<QByteArray, int> file{QByteArray(), 0};
-    if (match) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-            file.first = QByteArray(reinterpret_cast<const char*>(path));
-        FcPatternGetInteger(match, FC_INDEX, 0, &file.second);
-        FcPatternDestroy(match);
-    }
-    return file;
 }
 
 // One report font in one PDF: its metrics for placing text, and its libharu fonts, loaded the
@@ -609,7 +583,9 @@ bool Writer::run(int fromPage, int toPage, const std::function<bool(int, int)>& 
     for (int i = 0; i < m_document.fontCount(); ++i) {
         const QFont& font = m_document.font(i);
         auto pdfFont = std::make_unique<PdfFont>(font);
-        std::tie(pdfFont->file, pdfFont->fileIndex) = fontFileFor(font);
+        const FontFile file = fontFileFor(font);
+        pdfFont->file = file.path;
+        pdfFont->fileIndex = file.index;
         m_fonts.push_back(std::move(pdfFont));
     }
     writeInfo();

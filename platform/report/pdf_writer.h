@@ -7,11 +7,11 @@
 //
 // What it keeps from the painter: the same positions (the baseline and the alignment are
 // computed with the same unhinted micrometre font metrics as PagePainter), sizes, colours, pen
-// widths, painting order and the clip rectangles that cut texts at their boxes. Fonts are the files fontconfig matches for the report's face and
-// style (Arial gives Liberation Sans), embedded with only the glyphs used. Texts are written in
-// the Windows-1252 code page, which every Portuguese text fits and which text extraction maps
-// back to Unicode; a text with a character outside it goes out through the font's Unicode
-// (Identity-H) form instead.
+// widths, painting order and the clip rectangles that cut texts at their boxes. Fonts are the
+// files Qt uses for the report's face and style (font_file.h: Arial gives Liberation Sans on
+// Linux), embedded with only the glyphs used. Texts are written in the Windows-1252 code page,
+// which every Portuguese text fits and which text extraction maps back to Unicode; a text with a
+// character outside it goes out through the font's Unicode (Identity-H) form instead.
 //
 // Document information comes from the page model (title, author) with "phmap" as creator and
 // the time of writing as creation date. Errors raise phmap::IoError.

@@ -3,13 +3,17 @@
 // painting work in micrometres, so both turn the font into one whose pixel is a micrometre. Text
 // measured at that size and painted through a micrometre-to-device scale gives the same lines on
 // the screen, the printer and in a PDF.
+#include "platform/report/font_file.h"
+
 #include <QFont>
 
 namespace phmap::report {
 
-/// The report face ("Arial"; fontconfig maps it to a metric-compatible face) at a point size.
+/// The report face ("Arial"; where it is missing a metric-compatible face stands in: fontconfig's
+/// on Linux, the shipped Liberation Sans on Windows) at a point size.
 inline QFont reportFont(qreal points, bool bold = false, bool italic = false)
 {
+    installReportFonts();
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(points);
     f.setBold(bold);

@@ -131,12 +131,23 @@ bool ReportOutput::print(const Document& document, QPrinter& printer, int fromPa
     if (!painter.begin(&printer))
         throw OutputError(QStringLiteral("cannot start printing on %1").arg(printer.printerName()),
                           QStringLiteral("Não foi possível iniciar a impressão em %1").arg(printer.printerName()));
+    // Where the pages go through Qt's print engine (Windows: GDI and the spooler), the spooler's
+    // answer is the engine's: starting the document, each page and ending the document fail when
+    // the spooler refuses them (a printer deleted or not accepting jobs, an access denied, a full
+    // spool folder), and Qt then reports false and the printer's Error state. A job taken into the
+    // queue of a paused printer is no error: it prints when the printer is resumed.
+    const auto refused = [&printer] {
+        return OutputError(QStringLiteral("the printer %1 refused the print job").arg(printer.printerName()),
+                           QStringLiteral("A impressora %1 recusou o trabalho de impressão").arg(printer.printerName()));
+    };
     PagePainter pages(document);
     const qreal scale = printer.resolution() / 25400.0;
     const int total = toPage - fromPage + 1;
     for (int page = fromPage; page <= toPage; ++page) {
-        if (page > fromPage)
-            printer.newPage();
+        if (page > fromPage && !printer.newPage()) {
+            painter.end();
+            throw refused();
+        }
         pages.paint(painter, page - 1, scale);
         if (progress && !progress(page - fromPage + 1, total)) {
             printer.abort();
@@ -144,7 +155,8 @@ bool ReportOutput::print(const Document& document, QPrinter& printer, int fromPa
             return false;
         }
     }
-    painter.end();
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw refused();
     return true;
 }
 

@@ -1,19 +1,21 @@
-// phmap-host: loads libphmap.so the way the host application does and calls its four exports in
-// the host's order, so the module can be driven from a shell, a test or the demo.
+// phmap-host: loads libphmap.so (phmap.dll on Windows) the way the host application does and
+// calls its four exports in the host's order, so the module can be driven from a shell, a test
+// or the demo.
 //
 //   phmap-host [--module PATH] --connection FILE [--company N]... [--screen modal|modeless]
 //   phmap-host --help | --version
 //
 // FILE holds the connection parameter block exactly as the host would pass it (its bytes, ended
 // by a NUL that phmap-host adds). The calls are DBSyncXE with the block, SetEmpresa for each
-// --company in order, Ex_F_RMapaRegistroPHV12 when --screen is given, then LibExit and dlclose.
-// An exception that leaves an export is printed as "error: <text>"; the module is then still
-// taken down (LibExit, dlclose) and phmap-host exits with 1. Wrong arguments exit with 2, as in
-// the other tools.
+// --company in order, Ex_F_RMapaRegistroPHV12 when --screen is given, then LibExit; then the
+// module is unloaded. An exception that leaves an export is printed as "error: <text>"; the
+// module is then still taken down (LibExit, unloaded) and phmap-host exits with 1. Wrong
+// arguments exit with 2, as in the other tools.
 //
 // The host is deliberately not a Qt program: like the real one, it has no QApplication, so the
 // module creates its own.
 #include "module/exports.h"
+#include "tools/host/module_library.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,10 +31,7 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <getopt.h>
-#include <limits.h>
-#include <unistd.h>
 
 namespace {
 
@@ -79,22 +78,6 @@ const char* const Help =
 {
     std::cerr << "phmap-host: " << problem << "\n" << Usage << "run phmap-host --help for the options\n";
     std::exit(2);
-}
-
-// The module built or installed with this program, found from the program's own folder.
-std::string defaultModule()
-{
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return "libphmap.so";
-    std::string folder(path, std::size_t(n));
-    folder.erase(folder.rfind('/') + 1);
-    // In the build tree, or installed (bin/ beside the library folder).
-    const std::string built = folder + PHMAP_HOST_DEFAULT_MODULE;
-    if (access(built.c_str(), F_OK) == 0)
-        return built;
-    return folder + PHMAP_HOST_INSTALLED_MODULE;
 }
 
 double companyCode(const std::string& text)
@@ -167,30 +150,20 @@ Options parse(int argc, char** argv)
     if (options.connection.empty())
         usage("--connection FILE is required");
     if (options.module.empty())
-        options.module = defaultModule();
+        options.module = ModuleLibrary::defaultPath();
     return options;
 }
 
 template <typename Function>
-Function exported(void* library, const char* name)
+Function exported(const ModuleLibrary& library, const char* name)
 {
-    void* symbol = dlsym(library, name);
+    void* symbol = library.symbol(name);
     if (!symbol)
         throw std::runtime_error(std::string("the module has no export ") + name);
     return reinterpret_cast<Function>(symbol);
 }
 
 } // namespace
-
-// The sanitizers do not support unloading: LeakSanitizer's tracer faults at exit (signal 11,
-// "LeakSanitizer has encountered a fatal error") once the module and the Qt libraries it brought
-// are gone, more often when a print system is set up. The sanitizer build keeps the module
-// mapped after dlclose; LibExit still runs and takes the module down as in any build.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int KeepMappedUnderSanitizers = RTLD_NODELETE;
-#else
-constexpr int KeepMappedUnderSanitizers = 0;
-#endif
 
 int main(int argc, char** argv)
 {
@@ -204,9 +177,9 @@ int main(int argc, char** argv)
     std::string block((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     block.push_back('\0'); // the host hands over NUL-terminated text
 
-    void* library = dlopen(options.module.c_str(), RTLD_NOW | RTLD_LOCAL | KeepMappedUnderSanitizers);
-    if (!library) {
-        std::cerr << "error: cannot load the module: " << dlerror() << std::endl;
+    ModuleLibrary library;
+    if (!library.open(options.module)) {
+        std::cerr << "error: cannot load the module: " << library.error() << std::endl;
         return 1;
     }
 
@@ -244,6 +217,6 @@ int main(int argc, char** argv)
             status = 1;
         }
     }
-    dlclose(library);
+    library.close();
     return status;
 }
