@@ -34,6 +34,19 @@ function(phmap_test name)
       set(ARG_LABELS unit)
     endif()
   endif()
+  if(CMAKE_CROSSCOMPILING)
+    # Built for Windows, each executable runs whole under Wine (CMAKE_CROSSCOMPILING_EMULATOR):
+    # one Wine start per executable instead of one per case.
+    # PHMAP_WINDOWS_SKIP_<name>: a gtest filter's negative part, for cases that need what only
+    # the Linux side has (poppler and qpdf read the PDFs there); set by the test folder, with why.
+    set(filter)
+    if(DEFINED PHMAP_WINDOWS_SKIP_${name})
+      set(filter "--gtest_filter=-${PHMAP_WINDOWS_SKIP_${name}}")
+    endif()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${filter})
+    set_tests_properties(${name} PROPERTIES LABELS "windows;${ARG_LABELS}" TIMEOUT 1200)
+    return()
+  endif()
   # Parameterised cases are named by their suite's name generator; without NO_PRETTY_VALUES CTest
   # would append the parameter's bytes to each name ("# GetParam() = 24-byte object <...>").
   gtest_discover_tests(${name}

@@ -28,6 +28,22 @@ QString LocaleText::decode(QByteArrayView bytes)
     return QString::fromLocal8Bit(bytes);
 }
 
+std::optional<QString> LocaleText::decodeExactly(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    // MB_ERR_INVALID_CHARS: a byte sequence the code page does not define fails the call instead
+    // of turning into U+FFFD, which Qt's conversion would not report.
+    const int size = int(bytes.size());
+    const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (n <= 0)
+        return std::nullopt;
+    QString text(n, Qt::Uninitialized);
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()), n) != n)
+        return std::nullopt;
+    return text;
+}
+
 QByteArray LocaleText::encode(QStringView text)
 {
     return text.toLocal8Bit();

@@ -8,6 +8,20 @@
 // In-process, the limit holds from construction to destruction (tests run one at a time on one
 // thread). For a child process, applyInChild() does the same between fork and exec; an ignored
 // signal stays ignored across exec.
+#if defined(_WIN32)
+#include <cstdint>
+
+namespace phmap::faults {
+
+// Windows has no per-process limit on file sizes: the cases that need one skip themselves there.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t) {}
+    bool available() const { return false; }
+};
+
+} // namespace phmap::faults
+#else
 #include <csignal>
 #include <sys/resource.h>
 
@@ -54,3 +68,4 @@ private:
 };
 
 } // namespace phmap::faults
+#endif

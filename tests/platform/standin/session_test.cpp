@@ -58,12 +58,17 @@ TEST_F(SessionTest, aFileThatIsNoSoundDatabaseIsNamedWithWhatIsWrong)
         QString message;
     };
     const QString folder = m_database.filePath(QStringLiteral("folder"));
+    const QString named = QDir::toNativeSeparators(text.fileName());
     for (const Case& c : {Case{"folder", folder, folder + QStringLiteral(" is a folder, not a database file")},
                           Case{"device", QStringLiteral("/dev/null"),
                                QStringLiteral("/dev/null is not a database file: it is a device or another special file")},
                           Case{"notADatabase", text.fileName(),
-                               text.fileName() + QStringLiteral(" is not a database of the embedded server (file is not a database)")}}) {
+                               named + QStringLiteral(" is not a database of the embedded server (file is not a database)")}}) {
         SCOPED_TRACE(c.name);
+#if defined(_WIN32)
+        if (c.path.startsWith(QLatin1String("/dev/")))
+            continue;  // no device files on Windows
+#endif
         try {
             Session::open(c.path, QStringLiteral("ZUNTA"), QStringLiteral("Segredo1"));
             ADD_FAILURE() << "opened";
@@ -90,7 +95,7 @@ TEST_F(SessionTest, aDatabaseDamagedWhileInUseIsNamedWithWhatIsWrong)
         other->exec(QStringLiteral("DROP TABLE \"ZUNTA_PEC.DIA\""));
     }
     EXPECT_EQ(statementError().toStdString(),
-              QStringLiteral("ORA-01578: database file %1 is damaged: no such table: ZUNTA_PEC.DIA").arg(m_path).toStdString());
+              QStringLiteral("ORA-01578: database file %1 is damaged: no such table: ZUNTA_PEC.DIA").arg(QDir::toNativeSeparators(m_path)).toStdString());
 
     // The bytes of a table overwritten: its root page no longer looks like a b-tree page.
     {
@@ -116,7 +121,7 @@ TEST_F(SessionTest, aDatabaseDamagedWhileInUseIsNamedWithWhatIsWrong)
     file.write(QByteArray(int(pageSize), '\xff'));
     file.close();
     EXPECT_EQ(statementError().toStdString(),
-              QStringLiteral("ORA-01578: database file %1 is damaged: database disk image is malformed").arg(m_path).toStdString());
+              QStringLiteral("ORA-01578: database file %1 is damaged: database disk image is malformed").arg(QDir::toNativeSeparators(m_path)).toStdString());
 }
 
 // The server's own reads (log-on, role, settings, the routines' look-ups) meet a damaged page of
@@ -178,7 +183,7 @@ TEST_F(SessionTest, theServersOwnReadsNeverTakeADamagedTableForNoRow)
         } catch (const DatabaseError& e) {
             message = e.message();
         }
-        EXPECT_EQ(message.toStdString(), damaged.arg(m_path).toStdString());
+        EXPECT_EQ(message.toStdString(), damaged.arg(QDir::toNativeSeparators(m_path)).toStdString());
     }
 }
 
