@@ -18,7 +18,7 @@ QT_VERSION="$(phmap_source_version qt6-base-dev-tools)"
 SQLITE_VERSION="$(phmap_source_version libsqlite3-dev)"
 HARU_VERSION="$(phmap_source_version libhpdf-dev)"
 SODIUM_VERSION="$(phmap_source_version libsodium-dev)"
-BID_VERSION="$(phmap_source_version libintelrdfpmath-dev)"
+BOOST_VERSION="$(phmap_source_version libboost-dev)"
 GTEST_VERSION="$(phmap_source_version libgtest-dev)"
 MINGW_VERSION="$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix 2>/dev/null || echo none)"
 ZLIB_MINGW_VERSION="$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev 2>/dev/null || echo none)"
@@ -31,12 +31,14 @@ phmap_windows_cache() {
 # cmake/toolchains/mingw-w64.cmake that changes what they build, so the next run builds afresh.
 PHMAP_WINDOWS_RECIPE=1
 
-# The build's folder name: Qt's and the compiler's versions to read, and a digest of every
-# version and of the recipe's revision, so that a change to any of them builds afresh beside the
-# older build instead of mixing with it.
+# The build's folder name: Qt's and the compiler's versions to read, and a digest of what every
+# step builds on (Qt, the SQLite DLL Qt links, the compiler, zlib, the recipe's revision), so that
+# a change to any of them builds afresh beside the older build instead of mixing with it. The
+# other libraries are each stamped with their own version (scripts/windows/toolchain): a new one
+# rebuilds that step alone.
 phmap_windows_key() {
   local digest
-  digest="$(echo "$PHMAP_WINDOWS_RECIPE $QT_VERSION $SQLITE_VERSION $HARU_VERSION $SODIUM_VERSION $BID_VERSION $GTEST_VERSION $MINGW_VERSION $ZLIB_MINGW_VERSION" \
+  digest="$(echo "$PHMAP_WINDOWS_RECIPE $QT_VERSION $SQLITE_VERSION $MINGW_VERSION $ZLIB_MINGW_VERSION" \
             | sha256sum | cut -c1-10)"
   local qt="${QT_VERSION%%+*}" gcc="${MINGW_VERSION%%-*}"
   echo "qt-$qt-mingw-$gcc-$digest"

@@ -39,7 +39,6 @@ fail() { echo "windows_test $check: FAIL: $*" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work"
-mkdir -p "$work/locale"
 app="$(echo "$work"/phmap-*)"
 [ -f "$app/phmap.dll" ] || fail "phmap.dll is not in the zip"
 mkdir -p "$artifacts"
@@ -48,13 +47,12 @@ mkdir -p "$artifacts"
 # 1252), and no developer's paths.
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR PHMAP_CONFIG PHMAP_ROLE_PASSWORD PHMAP_SQL_TRACE
 export WINEPREFIX="$wineprefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine takes its Windows locale, and so the ANSI code page, from the C library's: the Brazilian
-# locale is compiled into the scratch folder (LOCPATH), so the machine needs none installed.
-localedef -i pt_BR -f UTF-8 "$work/locale/pt_BR.UTF-8" >/dev/null 2>&1 || [ -d "$work/locale/pt_BR.UTF-8" ] \
-  || fail "localedef could not compile pt_BR.UTF-8 (Debian package locales)"
-export LOCPATH="$work/locale" LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8
-[ -n "${DISPLAY:-}" ] || fail "no display: run under xvfb-run (scripts/test --windows does)"
+# Wine takes its Windows locale, and so the ANSI code page, from the C library's: the prefix is
+# made under pt_BR.UTF-8, compiled beside it (scripts/windows/wine-prefix), and every program in it
+# runs under the same locale, since Wine rewrites the prefix's regional settings for another.
 "$root/scripts/windows/wine-prefix" "$wineprefix" x86_64-w64-mingw32
+export LOCPATH="$wineprefix.locale" LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8
+[ -n "${DISPLAY:-}" ] || fail "no display: run under xvfb-run (scripts/test --windows does)"
 
 win() { winepath -w "$1"; }
 # Runs a Windows program; its console output has Windows line ends.

@@ -214,7 +214,9 @@ TEST_F(SessionTest, aMissingTableOfTheServersOwnIsADamagedFile)
             message = e.message();
         }
         EXPECT_EQ(message.toStdString(),
-                  QStringLiteral("ORA-01578: database file %1 is damaged: no such table: %2").arg(m_path, QLatin1String(c.table)).toStdString());
+                  QStringLiteral("ORA-01578: database file %1 is damaged: no such table: %2")
+                      .arg(QDir::toNativeSeparators(m_path), QLatin1String(c.table))
+                      .toStdString());
     }
 }
 
