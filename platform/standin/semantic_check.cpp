@@ -190,6 +190,12 @@ bool isGroupedBlock(const Query& query)
            || std::any_of(query.orderBy.begin(), query.orderBy.end(), [&](const OrderItem& o) { return any(o.expr.get()); });
 }
 
+bool selectListAggregates(const Query& query)
+{
+    return std::any_of(query.items.begin(), query.items.end(),
+                       [](const SelectItem& i) { return i.expr && findNode(*i.expr, isPlainAggregate); });
+}
+
 int aggregateNesting(const Query& query)
 {
     int depth = 0;

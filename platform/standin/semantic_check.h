@@ -33,6 +33,8 @@ void checkAnalyticCall(const Node& call);
 
 /// Whether the block aggregates: a GROUP BY, or an aggregate in its select list, HAVING or ORDER BY.
 bool isGroupedBlock(const Query& query);
+/// Whether an item of the select list holds an aggregate of this block.
+bool selectListAggregates(const Query& query);
 
 /// How deep aggregates nest in the block's select list, HAVING and ORDER BY: 0 none, 1 plain,
 /// 2 an aggregate of aggregates. Throws 935 past two and 978 for two without GROUP BY.

@@ -639,15 +639,26 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     if (query.distinct || groupAsDistinct)
         sql += QStringLiteral("DISTINCT ");
     sql += selectSql.join(QStringLiteral(", "));
-    sql += QStringLiteral(" FROM ") + fw.from;
-    if (!fw.where.empty())
-        sql += QStringLiteral(" WHERE ") + chain(fw.where, QStringLiteral(" AND "));
-    if (!groupSql.empty() && !groupAsDistinct)
-        sql += QStringLiteral(" GROUP BY ") + groupSql.join(QStringLiteral(", "));
-    if (query.having) {
-        if (hasMarker(*query.having))
-            throw DatabaseError(1719, QStringLiteral("outer join operator (+) not allowed here"));
-        sql += QStringLiteral(" HAVING ") + expr(*query.having, scope).sql;
+    if (query.having && hasMarker(*query.having))
+        throw DatabaseError(1719, QStringLiteral("outer join operator (+) not allowed here"));
+    if (query.having && groupSql.empty() && !groupAsDistinct && !semantics::selectListAggregates(query)) {
+        // A HAVING without GROUP BY makes the block one group, and the grouping check has left
+        // only constants in its select list; SQLite refuses HAVING when the select list holds no
+        // aggregate, so the group is counted in a subquery the list is then selected from (one
+        // row when the HAVING holds, also over no rows, as the server gives).
+        QString group = QStringLiteral("SELECT COUNT(*) FROM ") + fw.from;
+        if (!fw.where.empty())
+            group += QStringLiteral(" WHERE ") + chain(fw.where, QStringLiteral(" AND "));
+        group += QStringLiteral(" HAVING ") + expr(*query.having, scope).sql;
+        sql += QStringLiteral(" FROM (") + group + u')';
+    } else {
+        sql += QStringLiteral(" FROM ") + fw.from;
+        if (!fw.where.empty())
+            sql += QStringLiteral(" WHERE ") + chain(fw.where, QStringLiteral(" AND "));
+        if (!groupSql.empty() && !groupAsDistinct)
+            sql += QStringLiteral(" GROUP BY ") + groupSql.join(QStringLiteral(", "));
+        if (query.having)
+            sql += QStringLiteral(" HAVING ") + expr(*query.having, scope).sql;
     }
     if (!query.orderBy.empty() && !compound) {
         scope.outputs = &outputs;

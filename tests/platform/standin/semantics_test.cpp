@@ -125,6 +125,10 @@ const AllowedCase kAllowed[] = {
     {"averageOfTheGroupsSums", "SELECT AVG(SUM(NUMERO_CAMARA)), COUNT(*)" CAMARA " GROUP BY DESCRICAO", "3|2"},
     {"nestedOverAGroupedExpression", "SELECT MAX(LENGTH(DESCRICAO) + COUNT(*))" CAMARA " GROUP BY DESCRICAO", "14"},
     {"nestedWithHaving", "SELECT MIN(COUNT(*))" CAMARA " GROUP BY DESCRICAO HAVING COUNT(*) > 1", "2"},
+    // HAVING without GROUP BY makes the block one group, even with only constants selected.
+    {"havingAloneKeepsTheGroup", "SELECT 'X'" CAMARA " HAVING COUNT(*) > 2", "X"},
+    {"havingAloneDropsTheGroup", "SELECT 'X'" CAMARA " HAVING COUNT(*) > 3", ""},
+    {"havingAloneOverNoRows", "SELECT 'X'" CAMARA " WHERE 1 = 0 HAVING COUNT(*) = 0", "X"},
     {"rowNumberWithItsOrder", "SELECT ROW_NUMBER() OVER (ORDER BY NUMERO_CAMARA DESC)" CAMARA " ORDER BY 1", "1;2;3"},
     {"dateComparedWithText", "SELECT 1 FROM DUAL WHERE SYSDATE > '01/01/00'", "1"},
 };
