@@ -203,9 +203,13 @@ int aggregateNesting(const Query& query)
         if (n)
             depth = std::max(depth, nesting(*n));
     };
+    // HAVING filters the groups before any outer aggregate runs over them, so an aggregate of
+    // aggregates there has no level to be evaluated at.
+    measure(query.having.get());
+    if (depth > 1)
+        throw DatabaseError(935, QStringLiteral("group function is nested too deeply"));
     for (const SelectItem& i : query.items)
         measure(i.expr.get());
-    measure(query.having.get());
     for (const OrderItem& o : query.orderBy)
         measure(o.expr.get());
     if (depth > 2)

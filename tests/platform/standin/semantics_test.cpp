@@ -70,6 +70,8 @@ const RejectedCase kRejected[] = {
     // Aggregates of aggregates.
     {"nestedWithoutGroupBy", "SELECT MAX(COUNT(*))" CAMARA, 978},
     {"nestedThreeDeep", "SELECT MAX(MAX(COUNT(*)))" CAMARA " GROUP BY DESCRICAO", 935},
+    {"nestedInHaving", "SELECT MAX(COUNT(*))" CAMARA " GROUP BY DESCRICAO HAVING MAX(COUNT(*)) > 2", 935},
+    {"nestedOnlyInHaving", "SELECT COUNT(*)" CAMARA " GROUP BY DESCRICAO HAVING MAX(COUNT(*)) > 2", 935},
     {"groupKeyBesideANestedAggregate", "SELECT DESCRICAO, MAX(COUNT(*))" CAMARA " GROUP BY DESCRICAO", 937},
     {"nestedOverAColumnOutsideTheGroupBy", "SELECT MAX(NUMERO_CAMARA)" CAMARA " GROUP BY DESCRICAO ORDER BY MAX(COUNT(*))", 979},
     // Analytic functions: where they stand and the windows they need.
@@ -121,6 +123,7 @@ const AllowedCase kAllowed[] = {
     {"windowOverTheGroups", "SELECT DESCRICAO, SUM(COUNT(*)) OVER ()" CAMARA " GROUP BY DESCRICAO ORDER BY 1",
      "MATURAÇÃO|3;RESFRIAMENTO|3"},
     {"maximumOfTheGroupsCounts", "SELECT MAX(COUNT(*))" CAMARA " GROUP BY DESCRICAO", "2"},
+    {"havingFiltersTheGroupsBeforeTheOuterAggregate", "SELECT MAX(COUNT(*))" CAMARA " GROUP BY DESCRICAO HAVING COUNT(*) < 2", "1"},
     {"nestedInsideAnExpression", "SELECT MAX(COUNT(*)) + MIN(COUNT(*)) AS T" CAMARA " GROUP BY DESCRICAO", "3"},
     {"averageOfTheGroupsSums", "SELECT AVG(SUM(NUMERO_CAMARA)), COUNT(*)" CAMARA " GROUP BY DESCRICAO", "3|2"},
     {"nestedOverAGroupedExpression", "SELECT MAX(LENGTH(DESCRICAO) + COUNT(*))" CAMARA " GROUP BY DESCRICAO", "14"},
