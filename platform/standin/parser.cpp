@@ -963,9 +963,57 @@ void Parser::parseOver(Node& call)
         expectWord("BY", 924, QStringLiteral("missing BY keyword"));
         call.windowOrder = parseOrderList();
     }
-    if (peek().isWord("ROWS") || peek().isWord("RANGE"))
-        unsupported(QStringLiteral("window frame clauses"));
+    if (peek().isWord("ROWS") || peek().isWord("RANGE")) {
+        WindowFrame frame;
+        frame.range = take().text == u"RANGE";
+        if (acceptWord("BETWEEN")) {
+            frame.start = parseFrameBound();
+            expectWord("AND", 905, QStringLiteral("missing keyword"));
+            frame.end = parseFrameBound();
+        } else {
+            frame.start = parseFrameBound();
+        }
+        call.frame = frame;
+    }
     expectSymbol(")");
+}
+
+FrameBound Parser::parseFrameBound()
+{
+    using Kind = FrameBound::Kind;
+    FrameBound bound;
+    if (acceptWord("CURRENT")) {
+        expectWord("ROW", 905, QStringLiteral("missing keyword"));
+        return bound;
+    }
+    if (acceptWord("UNBOUNDED")) {
+        if (acceptWord("PRECEDING"))
+            bound.kind = Kind::UnboundedPreceding;
+        else if (acceptWord("FOLLOWING"))
+            bound.kind = Kind::UnboundedFollowing;
+        else
+            throw DatabaseError(905, QStringLiteral("missing keyword"));
+        return bound;
+    }
+    // The server takes any expression of the current row here; SQLite takes a constant, so the
+    // offset is a number as written, with its sign (a negative one is refused when translated).
+    const NodePtr offset = parseUnary();
+    const Node* number = offset.get();
+    QString sign;
+    if (number->kind == NodeKind::Unary && number->args[0]->kind == NodeKind::Number) {
+        sign = number->text == u"-" ? QStringLiteral("-") : QString();
+        number = number->args[0].get();
+    }
+    if (number->kind != NodeKind::Number)
+        unsupported(QStringLiteral("a window frame offset other than a number"));
+    bound.offset = sign + number->text;
+    if (acceptWord("PRECEDING"))
+        bound.kind = Kind::Preceding;
+    else if (acceptWord("FOLLOWING"))
+        bound.kind = Kind::Following;
+    else
+        throw DatabaseError(905, QStringLiteral("missing keyword"));
+    return bound;
 }
 
 NodePtr Parser::parseCase()

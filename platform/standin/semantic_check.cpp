@@ -1,6 +1,7 @@
 #include "platform/standin/semantic_check.h"
 
 #include "platform/base/error.h"
+#include "platform/standin/decimal.h"
 
 #include <QHash>
 #include <QSet>
@@ -45,6 +46,31 @@ bool isPlainAggregate(const Node& n) { return isAggregateCall(n) && !n.hasOver; 
 [[noreturn]] void groupFunctionNotAllowed()
 {
     throw DatabaseError(934, QStringLiteral("group function is not allowed here"));
+}
+
+/// A frame's ends in the server's rules (see the header); `orderKeys` counts the window's ORDER BY.
+void checkFrame(const WindowFrame& frame, size_t orderKeys)
+{
+    using Kind = FrameBound::Kind;
+    const auto invalid = [] {
+        throw DatabaseError(30486, QStringLiteral("invalid window aggregation group in the window specification"));
+    };
+    const Kind start = frame.start.kind, end = frame.end.kind;
+    if (start == Kind::UnboundedFollowing || end == Kind::UnboundedPreceding)
+        invalid();
+    if (start == Kind::CurrentRow && end == Kind::Preceding)
+        invalid();
+    if (start == Kind::Following && end != Kind::Following && end != Kind::UnboundedFollowing)
+        invalid();
+    for (const FrameBound* bound : {&frame.start, &frame.end}) {
+        if (bound->offset.isEmpty())
+            continue;
+        if (frame.range && orderKeys > 1)
+            invalid();
+        const std::optional<Decimal> value = Decimal::parse(bound->offset.toStdString());
+        if (value && value->sign() < 0)
+            throw DatabaseError(1428, QStringLiteral("argument '%1' is out of range").arg(QString::fromStdString(value->toString())));
+    }
 }
 
 [[noreturn]] void windowNotAllowed()
@@ -129,6 +155,9 @@ private:
             forEachChild(node, [&](const Node& child) { k += key(child) + u'\x1f'; });
             for (const OrderItem& o : node.windowOrder)
                 k += QChar(u'0' + o.descending) + QString::number(o.nulls);
+            if (node.frame)
+                k += QStringLiteral("%1 %2 %3 %4 %5").arg(int(node.frame->range)).arg(int(node.frame->start.kind))
+                         .arg(node.frame->start.offset).arg(int(node.frame->end.kind)).arg(node.frame->end.offset);
             k += u')';
         }
         return *m_keys.insert(&node, k);
@@ -176,8 +205,13 @@ void checkAnalyticCall(const Node& call)
     if (!call.hasOver)
         return;
     forEachChild(call, [](const Node& child) { requireNoWindow(&child); });
-    if (call.names.size() == 1 && needsOrderedWindow(call.names[0]) && call.windowOrder.empty())
+    const bool ranking = call.names.size() == 1 && needsOrderedWindow(call.names[0]);
+    if (call.frame && ranking)
+        throw DatabaseError(907, QStringLiteral("missing right parenthesis"));
+    if ((ranking || call.frame) && call.windowOrder.empty())
         throw DatabaseError(30485, QStringLiteral("missing ORDER BY expression in the window specification"));
+    if (call.frame)
+        checkFrame(*call.frame, call.windowOrder.size());
 }
 
 bool isGroupedBlock(const Query& query)

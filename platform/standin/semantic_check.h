@@ -11,6 +11,11 @@
 // - Analytic functions only in a select list or ORDER BY (30483), never inside another analytic
 //   function's arguments or clauses; ranking, row numbering and offsets need an ORDER BY in their
 //   window (30485), and analytic-only functions need OVER (30484).
+// - A window frame (ROWS or RANGE) only after the window's ORDER BY (30485) and only for
+//   aggregates, FIRST_VALUE and LAST_VALUE (907: the others' windows end at their ORDER BY); its
+//   start no later than its end in the order UNBOUNDED PRECEDING, n PRECEDING, CURRENT ROW,
+//   n FOLLOWING, UNBOUNDED FOLLOWING, never UNBOUNDED FOLLOWING first or UNBOUNDED PRECEDING
+//   last, and a RANGE offset only over one ORDER BY key (30486); an offset not negative (1428).
 // - In a grouped block (GROUP BY, or an aggregate in its select list, HAVING or ORDER BY), every
 //   column of the block outside an aggregate's argument must be a GROUP BY expression or inside
 //   one: 979 with GROUP BY, 937 without.
@@ -27,8 +32,9 @@ namespace phmap::standin::semantics {
 void requireNoAggregate(const Node* node);
 /// 30483 when `node` holds an analytic function outside a subquery of its own.
 void requireNoWindow(const Node* node);
-/// The rules of one call's OVER clause (30483, 30484, 30485): a window function's own arguments
-/// and clauses hold no window function, and the functions that need an ordered window have one.
+/// The rules of one call's OVER clause (30483, 30484, 30485, and for its frame 907, 30486 and
+/// 1428): a window function's own arguments and clauses hold no window function, the functions
+/// that need an ordered window have one, and a frame is one the server takes.
 void checkAnalyticCall(const Node& call);
 
 /// Whether the block aggregates: a GROUP BY, or an aggregate in its select list, HAVING or ORDER BY.

@@ -125,7 +125,7 @@ bool sameExpression(const Node& a, const Node& b)
         || a.distinct != b.distinct || a.starArgument != b.starArgument || a.hasParentheses != b.hasParentheses
         || a.hasOver != b.hasOver || a.query || b.query || a.args.size() != b.args.size()
         || bool(a.operand) != bool(b.operand) || bool(a.elseExpr) != bool(b.elseExpr)
-        || a.partitionBy.size() != b.partitionBy.size() || a.windowOrder.size() != b.windowOrder.size())
+        || a.partitionBy.size() != b.partitionBy.size() || a.windowOrder.size() != b.windowOrder.size() || a.frame != b.frame)
         return false;
     for (size_t i = 0; i < a.args.size(); ++i)
         if (!sameExpression(*a.args[i], *b.args[i]))
@@ -221,7 +221,7 @@ public:
                 return;
             // A window only as the whole item, an aggregate over whole partitions.
             if (e.hasOver) {
-                if (!isAggregateCall(e) || e.distinct || std::any_of(e.args.begin(), e.args.end(), [](const NodePtr& a) { return hasWindow(*a); }))
+                if (!isAggregateCall(e) || e.distinct || e.frame || std::any_of(e.args.begin(), e.args.end(), [](const NodePtr& a) { return hasWindow(*a); }))
                     return;
             } else if (hasWindow(e)) {
                 return;

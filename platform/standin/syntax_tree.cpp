@@ -49,6 +49,7 @@ NodePtr cloneWith(const Node& node, const std::function<NodePtr(const Node&)>& r
     copy->starArgument = node.starArgument;
     copy->hasParentheses = node.hasParentheses;
     copy->hasOver = node.hasOver;
+    copy->frame = node.frame;
     copy->serverName = node.serverName;
     copy->position = node.position;
     int below = copy->query ? copy->query->height : 0;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace phmap::standin {
@@ -18,6 +19,23 @@ struct OrderItem {
     NodePtr expr;
     bool descending = false;
     int nulls = 0;  ///< 0 the server's default (last when ascending), 1 first, 2 last
+};
+
+/// One end of a window frame. Offsets are number literals, kept as written (sign included): the
+/// frame is checked and written from them without evaluating an expression.
+struct FrameBound {
+    enum class Kind { UnboundedPreceding, Preceding, CurrentRow, Following, UnboundedFollowing };
+    Kind kind = Kind::CurrentRow;
+    QString offset;  ///< the number before PRECEDING or FOLLOWING
+    bool operator==(const FrameBound&) const = default;
+};
+
+/// ROWS or RANGE BETWEEN start AND end; the short form `ROWS start` ends at the current row.
+struct WindowFrame {
+    bool range = false;
+    FrameBound start;
+    FrameBound end;
+    bool operator==(const WindowFrame&) const = default;
 };
 
 enum class NodeKind {
@@ -41,6 +59,7 @@ struct Node {
     bool hasOver = false;           ///< analytic call
     std::vector<NodePtr> partitionBy;
     std::vector<OrderItem> windowOrder;
+    std::optional<WindowFrame> frame; ///< written after the window's ORDER BY; none for the default
     QString serverName;             ///< the column name the server gives this expression unaliased
     int position = 0;               ///< offset in the statement, for messages
     int height = 1;                 ///< levels of the tree below and including this node

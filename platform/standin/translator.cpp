@@ -1514,9 +1514,58 @@ QString Translator::windowClause(const Node& node, const Scope& scope, const QSt
     // every ORDER BY key of an aggregate has one value per partition, all rows of a partition are
     // peers, so the frame is the whole partition either way; leaving the ORDER BY out spares
     // SQLite a sort of every row on its way through the window.
-    if (!node.windowOrder.empty() && !(aggregate && orderedByPartitionOnly(node, scope, partition)))
+    if (!node.windowOrder.empty() && !(aggregate && !node.frame && orderedByPartitionOnly(node, scope, partition)))
         parts << QStringLiteral("ORDER BY ") + orderList(node.windowOrder, scope, false, false);
+    if (node.frame) {
+        // A logical offset is added to and subtracted from the key: a number or a date (a day
+        // number here), never a text.
+        const bool offsets = !node.frame->start.offset.isEmpty() || !node.frame->end.offset.isEmpty();
+        if (node.frame->range && offsets) {
+            const Kind key = expr(*node.windowOrder[0].expr, scope).type.kind;
+            if (key == Kind::Text || key == Kind::Blob)
+                throw DatabaseError(902, QStringLiteral("invalid datatype"));
+        }
+        parts << QStringLiteral("%1 BETWEEN %2 AND %3")
+                     .arg(node.frame->range ? QStringLiteral("RANGE") : QStringLiteral("ROWS"),
+                          frameBound(node.frame->start, node.frame->range), frameBound(node.frame->end, node.frame->range));
+    }
     return QStringLiteral(" OVER (%1)").arg(parts.join(u' '));
+}
+
+// SQLite takes a frame offset as a constant of its own: a whole number for ROWS (the server
+// drops a fraction of a row count), any number for RANGE, always one an integer or a double
+// holds, as a blob would be refused. The semantic check has refused negative offsets.
+QString Translator::frameBound(const FrameBound& bound, bool range)
+{
+    using BoundKind = FrameBound::Kind;
+    switch (bound.kind) {
+    case BoundKind::UnboundedPreceding:
+        return QStringLiteral("UNBOUNDED PRECEDING");
+    case BoundKind::UnboundedFollowing:
+        return QStringLiteral("UNBOUNDED FOLLOWING");
+    case BoundKind::CurrentRow:
+        return QStringLiteral("CURRENT ROW");
+    case BoundKind::Preceding:
+    case BoundKind::Following:
+        break;
+    }
+    const std::optional<Decimal> value = Decimal::parse(bound.offset.toStdString());
+    if (!value)
+        throw DatabaseError(1722, QStringLiteral("invalid number"));
+    if (value->overflows())
+        throw DatabaseError(1426, QStringLiteral("numeric overflow"));
+    QString offset;
+    if (!range) {
+        // Past 2^62 rows every frame reaches the partition's end.
+        const Decimal whole = value->truncated(0);
+        const std::optional<std::int64_t> rows = whole.toInt64();
+        offset = QString::number(rows && *rows < (std::int64_t(1) << 62) ? *rows : std::int64_t(1) << 62);
+    } else if (value->toInt64() || value->fitsDouble()) {
+        offset = QString::fromStdString(value->toString());
+    } else {
+        offset = QString::number(value->toDouble(), 'g', 17);
+    }
+    return offset + (bound.kind == BoundKind::Preceding ? QStringLiteral(" PRECEDING") : QStringLiteral(" FOLLOWING"));
 }
 
 // An aggregate over whole partitions (no ORDER BY, or one on keys constant per partition) in a block that
@@ -1824,9 +1873,10 @@ Translator::Expr Translator::aggregateCall(const Node& node, const Scope& scope)
         const QStringList partition = partitionList(node, scope);
         // The frame always holds the current row, and a partition key has one value in its
         // partition: its MAX and MIN are the key itself, with no window to compute.
-        if ((name == u"MAX" || name == u"MIN") && partition.contains(inner))
+        // A frame need not hold the current row, nor the whole partition.
+        if (!node.frame && (name == u"MAX" || name == u"MIN") && partition.contains(inner))
             return {inner, type};
-        if (auto joined = windowAsJoin(node, scope, sql, partition, type))
+        if (auto joined = node.frame ? std::nullopt : windowAsJoin(node, scope, sql, partition, type))
             return *joined;
         sql += windowClause(node, scope, partition, true);
     }

@@ -164,6 +164,7 @@ private:
     Expr firstNonNull(const Node& node, const Scope& scope);
     Expr decode(const Node& node, const Scope& scope);
     static QString elseClause(const Expr& result);
+    static QString frameBound(const FrameBound& bound, bool range);
     QString windowClause(const Node& node, const Scope& scope, const QStringList& partition, bool aggregate);
     QStringList partitionList(const Node& node, const Scope& scope);
     bool orderedByPartitionOnly(const Node& node, const Scope& scope, const QStringList& partition);

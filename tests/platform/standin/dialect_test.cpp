@@ -133,7 +133,7 @@ const ErrorCase kErrors[] = {
     {"unsupportedFunction", "SELECT LISTAGG(DUMMY, ',') FROM DUAL", 900, "LISTAGG"},
     {"unknownFunction", "SELECT SOUNDEX(DUMMY) FROM DUAL", 904, "SOUNDEX"},
     {"rightJoin", "SELECT 1 FROM ZUNTA_MAT.CAMARA C RIGHT JOIN ZUNTA_PEC.DIA D ON 1 = 1", 900, "RIGHT JOIN"},
-    {"windowFrame", "SELECT COUNT(*) OVER (ORDER BY DUMMY ROWS 1 PRECEDING) FROM DUAL", 900, "window frame"},
+    {"windowFrameOffsetOfTheRow", "SELECT COUNT(*) OVER (ORDER BY DUMMY ROWS LENGTH(DUMMY) PRECEDING) FROM DUAL", 900, "window frame offset"},
     {"distinctWindow", "SELECT COUNT(DISTINCT DUMMY) OVER () FROM DUAL", 900, "DISTINCT in an analytic function"},
     {"outerJoinInsideOr",
      "SELECT 1 FROM ZUNTA_MAT.CAMARA C, ZUNTA_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_CAMARA (+) = C.ID_CAMARA OR C.ID_CAMARA = 1",

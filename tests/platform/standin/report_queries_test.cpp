@@ -390,6 +390,12 @@ const MatchCase kMatches[] = {
      " COUNT(*) OVER (PARTITION BY H.ID_ENTIDADE_FUNCIONARIO) N, I.VALOR_PH" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING
      ") v WHERE v.VALOR_PH > 5.8",
      true, {"100|6", "<null>|3"}},
+    // A frame of the current row alone counts one row, whatever the partition holds: left as written.
+    {"framedCountIsLeftAlone",
+     "SELECT DISTINCT v.ID_ENTIDADE_FUNCIONARIO, v.N FROM (SELECT H.ID_ENTIDADE_FUNCIONARIO,"
+     " COUNT(*) OVER (PARTITION BY H.ID_ENTIDADE_FUNCIONARIO ORDER BY H.ID_ENTIDADE_FUNCIONARIO ROWS CURRENT ROW) N,"
+     " I.VALOR_PH" PHMAP_OPENINGS_AND_ITEMS " WHERE" PHMAP_ITEM_OF_OPENING ") v WHERE v.VALOR_PH > 5.8",
+     false, {"100|1", "<null>|1"}},
     // A sum over an outer-joined table's key, which is NULL where the join found no employee.
     {"sumByTheKeyOfAnOuterJoinedTable",
      "SELECT DISTINCT t.ID_CAMARA, t.NOME, t.TOTAL FROM (SELECT H.ID_CAMARA, E.NOME, SUM(I.VALOR_PH) OVER (PARTITION BY E.ID_ENTIDADE) TOTAL,"
