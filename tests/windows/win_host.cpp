@@ -87,6 +87,21 @@ bool saveScreenPicture(HWND window, const std::wstring& path)
     return bool(out);
 }
 
+// A named CALLBACK function, not a lambda: a lambda converts only to a pointer of the default
+// calling convention, and 32-bit Windows calls window enumerators with __stdcall.
+BOOL CALLBACK closeOwnWindow(HWND window, LPARAM)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
+        wchar_t title[256] = {};
+        GetWindowTextW(window, title, 256);
+        std::printf("  \"%ls\"\n", title);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
 // One timer tick of the user: look for the screen, let it paint, picture it, close it.
 void tick(Closer& closer)
 {
@@ -110,19 +125,7 @@ void tick(Closer& closer)
         // named for the test's output and closed, so that the run ends instead of waiting.
         closer.done = true;
         std::printf("screen not shown; windows of this program:\n");
-        EnumWindows(
-            [](HWND window, LPARAM) -> BOOL {
-                DWORD process = 0;
-                GetWindowThreadProcessId(window, &process);
-                if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
-                    wchar_t title[256] = {};
-                    GetWindowTextW(window, title, 256);
-                    std::printf("  \"%ls\"\n", title);
-                    PostMessageW(window, WM_CLOSE, 0, 0);
-                }
-                return TRUE;
-            },
-            0);
+        EnumWindows(closeOwnWindow, 0);
         std::fflush(stdout);
     }
 }
