@@ -44,6 +44,7 @@ std::unique_ptr<Query> nestedAggregatesAsTwoBlocks(const Query& query)
         auto aggregate = std::make_unique<Node>();
         aggregate->kind = n.kind;
         aggregate->names = n.names;
+        aggregate->text = n.text;  // LISTAGG's directions
         aggregate->distinct = n.distinct;
         aggregate->starArgument = n.starArgument;
         aggregate->hasParentheses = n.hasParentheses;

@@ -5,6 +5,7 @@
 #include "platform/standin/date_format.h"
 #include "platform/standin/decimal.h"
 #include "platform/standin/decimal_arithmetic.h"
+#include "platform/standin/list_aggregate.h"
 #include "platform/standin/number_text.h"
 #include "platform/standin/session_state.h"
 #include "platform/standin/sqlite_file.h"
@@ -1303,6 +1304,7 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
                             .arg(QLatin1String(d.name), QString::fromUtf8(sqlite3_errstr(rc))));
     }
     DecimalArithmetic::install(db, state);
+    ListAggregate::install(db, state);
 }
 
 void OracleFunctions::releaseStatements(SessionState* state)

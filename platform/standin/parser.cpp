@@ -836,7 +836,7 @@ NodePtr Parser::parseIdentifierChain()
         return finish(std::move(node));
     // A routine call.
     const QString name = node->names.last();
-    if (node->names.size() == 1 && (name == u"TREAT" || name == u"XMLAGG" || name == u"LISTAGG"))
+    if (node->names.size() == 1 && (name == u"TREAT" || name == u"XMLAGG"))
         unsupported(name);
     take();
     node->kind = NodeKind::Call;
@@ -861,8 +861,12 @@ NodePtr Parser::parseIdentifierChain()
             } while (acceptSymbol(","));
         }
     }
+    if (node->names.size() == 1 && name == u"LISTAGG" && peek().isWord("ON"))
+        unsupported(QStringLiteral("ON OVERFLOW"));
     expectSymbol(")");
-    if (peek().isWord("WITHIN") || peek().isWord("KEEP"))
+    if (node->names.size() == 1 && name == u"LISTAGG")
+        parseWithinGroup(*node);
+    else if (peek().isWord("WITHIN") || peek().isWord("KEEP"))
         unsupported(peek().text);
     if (peek().isWord("OVER")) {
         take();
@@ -946,6 +950,48 @@ void Parser::parseKeywordArguments(Node& call)
     call.args.push_back(parseExpr());
     if (character)
         call.args.push_back(std::move(character));
+    expectSymbol(")");
+}
+
+namespace {
+
+/// Whether an expression reads anything of a row: a column, ROWNUM, a subquery or an aggregate.
+bool readsRows(const Node& node)
+{
+    if (node.kind == NodeKind::Column || node.kind == NodeKind::Rownum || node.query || node.hasOver || isAggregateCall(node))
+        return true;
+    const auto reads = [](const NodePtr& n) { return n && readsRows(*n); };
+    return std::any_of(node.args.begin(), node.args.end(), reads) || reads(node.operand) || reads(node.elseExpr);
+}
+
+} // namespace
+
+void Parser::parseWithinGroup(Node& call)
+{
+    // LISTAGG(measure [, delimiter]) WITHIN GROUP (ORDER BY keys): the arguments become the
+    // measure, the delimiter (NULL when not written) and the keys, so every rule for an
+    // aggregate's arguments holds for the keys too; `text` keeps each key's direction and NULLs
+    // (see list_aggregate.h).
+    if (call.distinct)
+        unsupported(QStringLiteral("LISTAGG(DISTINCT ...)"));
+    if (call.args.empty() || call.starArgument)
+        throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
+    if (call.args.size() > 2)
+        throw DatabaseError(939, QStringLiteral("too many arguments for function"));
+    if (call.args.size() == 2 && readsRows(*call.args[1]))
+        throw DatabaseError(30496, QStringLiteral("Argument should be a constant."));
+    if (call.args.size() == 1)
+        call.args.push_back(finish(makeNode(NodeKind::Null, call.position)));
+    expectWord("WITHIN", 2000, QStringLiteral("missing WITHIN keyword"));
+    expectWord("GROUP", 2000, QStringLiteral("missing GROUP keyword"));
+    expectSymbol("(");
+    expectWord("ORDER", 30491, QStringLiteral("missing ORDER BY clause"));
+    expectWord("BY", 924, QStringLiteral("missing BY keyword"));
+    for (OrderItem& key : parseOrderList()) {
+        call.text += QLatin1Char(key.descending ? 'D' : 'A');
+        call.text += QLatin1Char(key.nulls == 1 ? 'F' : (key.nulls == 2 ? 'L' : '0'));
+        call.args.push_back(std::move(key.expr));
+    }
     expectSymbol(")");
 }
 

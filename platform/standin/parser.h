@@ -44,6 +44,7 @@ private:
     /// parenthesis; TRIM(text) is read as an ordinary call.
     void parseKeywordArguments(Node& call);
     void parseOver(Node& call);
+    void parseWithinGroup(Node& call);
     FrameBound parseFrameBound();
     QString parseIdentifier(const char* what);
     QString serverNameOf(int firstToken, int endToken) const;

@@ -205,6 +205,9 @@ void checkAnalyticCall(const Node& call)
     if (!call.hasOver)
         return;
     forEachChild(call, [](const Node& child) { requireNoWindow(&child); });
+    // LISTAGG orders its rows in its WITHIN GROUP; its window is a partition.
+    if (call.names.size() == 1 && call.names[0] == u"LISTAGG" && (!call.windowOrder.empty() || call.frame))
+        throw DatabaseError(30487, QStringLiteral("ORDER BY not allowed here"));
     const bool ranking = call.names.size() == 1 && needsOrderedWindow(call.names[0]);
     if (call.frame && ranking)
         throw DatabaseError(907, QStringLiteral("missing right parenthesis"));

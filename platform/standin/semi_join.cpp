@@ -221,7 +221,7 @@ public:
                 return;
             // A window only as the whole item, an aggregate over whole partitions.
             if (e.hasOver) {
-                if (!isAggregateCall(e) || e.distinct || e.frame || std::any_of(e.args.begin(), e.args.end(), [](const NodePtr& a) { return hasWindow(*a); }))
+                if (!isAggregateCall(e) || e.names[0] == u"LISTAGG" || e.distinct || e.frame || std::any_of(e.args.begin(), e.args.end(), [](const NodePtr& a) { return hasWindow(*a); }))
                     return;
             } else if (hasWindow(e)) {
                 return;

@@ -110,7 +110,7 @@ bool hasRownum(const Node& node)
 bool isAggregateCall(const Node& node)
 {
     static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
-                                        QStringLiteral("MIN"), QStringLiteral("AVG")};
+                                        QStringLiteral("MIN"), QStringLiteral("AVG"), QStringLiteral("LISTAGG")};
     return node.kind == NodeKind::Call && node.names.size() == 1 && names.contains(node.names[0]);
 }
 

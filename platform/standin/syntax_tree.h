@@ -134,7 +134,9 @@ void splitConjuncts(const Node* node, std::vector<const Node*>& out);
 /// Whether ROWNUM appears in the expression outside its subqueries.
 bool hasRownum(const Node& node);
 
-/// A call of COUNT, SUM, MAX, MIN or AVG, with or without OVER.
+/// A call of COUNT, SUM, MAX, MIN, AVG or LISTAGG, with or without OVER. LISTAGG's arguments are
+/// its measure, its delimiter (a NULL node when not written) and its WITHIN GROUP keys, their
+/// directions in `text` (two letters a key: A or D, then 0, F or L for the NULLs).
 bool isAggregateCall(const Node& node);
 /// An aggregate call without OVER anywhere in the expression, a window's PARTITION BY and ORDER BY
 /// included: any of them makes the block an aggregate query (subqueries are their own blocks).

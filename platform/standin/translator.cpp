@@ -1695,6 +1695,7 @@ const QHash<QString, Translator::FunctionInfo>& Translator::functions()
         {QStringLiteral("MAX"), {&Translator::aggregateCall, 0, 1}},
         {QStringLiteral("MIN"), {&Translator::aggregateCall, 0, 1}},
         {QStringLiteral("AVG"), {&Translator::aggregateCall, 0, 1}},
+        {QStringLiteral("LISTAGG"), {&Translator::listaggCall, 2, 255}},
         {QStringLiteral("ROW_NUMBER"), {&Translator::rankingCall, 0, 0}},
         {QStringLiteral("RANK"), {&Translator::rankingCall, 0, 0}},
         {QStringLiteral("DENSE_RANK"), {&Translator::rankingCall, 0, 0}},
@@ -1769,7 +1770,7 @@ Translator::Expr Translator::call(const Node& node, const Scope& scope)
     if (node.hasOver && (hasRownum(node) || std::any_of(node.windowOrder.begin(), node.windowOrder.end(), [](const OrderItem& o) { return hasRownum(*o.expr); })))
         unsupported(QStringLiteral("ROWNUM in an analytic function"));
     if (node.hasOver && found->translate != &Translator::aggregateCall && found->translate != &Translator::rankingCall
-        && found->translate != &Translator::analyticCall)
+        && found->translate != &Translator::analyticCall && found->translate != &Translator::listaggCall)
         unsupported(QStringLiteral("%1 as an analytic function").arg(name));
     const int argc = int(node.args.size());
     if (argc < found->minArguments)
@@ -1881,6 +1882,25 @@ Translator::Expr Translator::aggregateCall(const Node& node, const Scope& scope)
         sql += windowClause(node, scope, partition, true);
     }
     return {sql, type};
+}
+
+// LISTAGG, grouped or over a partition: the measure and the delimiter as text, the WITHIN GROUP
+// keys as they are (see list_aggregate.h). Its window is a partition alone (the semantic check
+// refuses an ORDER BY or a frame there).
+Translator::Expr Translator::listaggCall(const Node& node, const Scope& scope)
+{
+    if (!node.hasOver)
+        for (const NodePtr& a : node.args)
+            semantics::requireNoWindow(a.get());
+    if (hasRownum(node))
+        unsupported(QStringLiteral("ROWNUM in an aggregate"));
+    QStringList args{toText(expr(*node.args[0], scope)).sql, toText(expr(*node.args[1], scope)).sql, u'\'' + node.text + u'\''};
+    for (size_t i = 2; i < node.args.size(); ++i)
+        args << expr(*node.args[i], scope).sql;
+    QString sql = QStringLiteral("ora_listagg(%1)").arg(args.join(QStringLiteral(", ")));
+    if (node.hasOver)
+        sql += windowClause(node, scope, partitionList(node, scope), false);
+    return {sql, SqlType::text(4000)};
 }
 
 Translator::Expr Translator::rankingCall(const Node& node, const Scope& scope)

@@ -119,6 +119,7 @@ private:
     Expr analyticCall(const Node& node, const Scope& scope);
     Expr aggregateCall(const Node& node, const Scope& scope);
     Expr rankingCall(const Node& node, const Scope& scope);
+    Expr listaggCall(const Node& node, const Scope& scope);
     Expr nvl2Call(const Node& node, const Scope& scope);
     Expr trimCall(const Node& node, const Scope& scope);
     Expr castCall(const Node& node, const Scope& scope);

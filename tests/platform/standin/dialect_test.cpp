@@ -130,7 +130,7 @@ const ErrorCase kErrors[] = {
     {"trailingSemicolon", "SELECT 1 X FROM DUAL;", 911, "invalid character"},
     {"hierarchicalQuery", "SELECT 1 FROM DUAL CONNECT BY 1 = 1", 900, "CONNECT BY"},
     {"withClause", "WITH a AS (SELECT 1 FROM DUAL) SELECT * FROM a", 900, "WITH"},
-    {"unsupportedFunction", "SELECT LISTAGG(DUMMY, ',') FROM DUAL", 900, "LISTAGG"},
+    {"unsupportedFunction", "SELECT XMLAGG(DUMMY) FROM DUAL", 900, "XMLAGG"},
     {"unknownFunction", "SELECT SOUNDEX(DUMMY) FROM DUAL", 904, "SOUNDEX"},
     {"rightJoin", "SELECT 1 FROM ZUNTA_MAT.CAMARA C RIGHT JOIN ZUNTA_PEC.DIA D ON 1 = 1", 900, "RIGHT JOIN"},
     {"windowFrameOffsetOfTheRow", "SELECT COUNT(*) OVER (ORDER BY DUMMY ROWS LENGTH(DUMMY) PRECEDING) FROM DUAL", 900, "window frame offset"},

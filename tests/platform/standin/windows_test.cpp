@@ -1,4 +1,4 @@
-// Window frames (ROWS and RANGE) and the list aggregate, with the server's documented answers and
+// Window frames (ROWS and RANGE) and the list aggregate (LISTAGG), with the server's documented answers and
 // errors. The rows come from a view of DUAL so each case reads the same five rows: a tie on the
 // sort key (2), a NULL value and two partitions.
 #include "tests/platform/standin/standin_fixture.h"
@@ -37,9 +37,10 @@ TEST_P(WindowsTest, givesTheServersRows)
 
 // K the sort key, V the value, G the partition; in the order K, V the rows are
 // (1,10,A) (2,5,A) (2,20,A) (4,NULL,B) (7,1,B).
-#define W                                                                                                           \
+#define DATA                                                                                                        \
     " FROM (SELECT 1 K, 10 V, 'A' G FROM DUAL UNION ALL SELECT 2, 20, 'A' FROM DUAL UNION ALL SELECT 2, 5, 'A' FROM DUAL" \
-    " UNION ALL SELECT 4, NULL, 'B' FROM DUAL UNION ALL SELECT 7, 1, 'B' FROM DUAL) ORDER BY K, V"
+    " UNION ALL SELECT 4, NULL, 'B' FROM DUAL UNION ALL SELECT 7, 1, 'B' FROM DUAL)"
+#define W DATA " ORDER BY K, V"
 #define EACH(window) "SELECT " window W
 
 const RowsCase kFrames[] = {
@@ -110,6 +111,41 @@ const ErrorCase kFrameErrors[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, WindowsErrorTest, ::testing::ValuesIn(kFrameErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// LISTAGG joins the measures that are not NULL in the order of its WITHIN GROUP; numbers order
+// by value, and a NULL key comes last ascending and first descending unless told otherwise.
+#define LIST(arguments, order) "LISTAGG(" arguments ") WITHIN GROUP (ORDER BY " order ")"
+const RowsCase kLists[] = {
+    {"listOfNumbersInTheirOrder", "SELECT " LIST("V, ','", "V") DATA, "1,5,10,20"},
+    {"listWithoutDelimiter", "SELECT " LIST("K", "K") DATA, "12247"},
+    {"listPerGroup", "SELECT G, " LIST("V, '-'", "K DESC, V") DATA " GROUP BY G ORDER BY G", "A|5-20-10;B|1"},
+    {"listOfTextsAndNumbersAsText", "SELECT " LIST("G || K, ','", "G DESC, K") DATA, "B4,B7,A1,A2,A2"},
+    {"listNullKeyLastAscending", "SELECT " LIST("K, ','", "V") DATA, "7,2,1,2,4"},
+    {"listNullKeyFirstDescending", "SELECT " LIST("K, ','", "V DESC") DATA, "4,2,1,2,7"},
+    {"listNullsLastDescending", "SELECT " LIST("K, ','", "V DESC NULLS LAST") DATA, "2,1,2,7,4"},
+    {"listOfNullsIsNull", "SELECT " LIST("V, ','", "K") DATA " WHERE V IS NULL", "<null>"},
+    {"listOverNoRowsIsOneNull", "SELECT " LIST("V, ','", "K") DATA " WHERE K > 100", "<null>"},
+    {"listPerGroupOverNoRowsIsNoRow", "SELECT G, " LIST("V, ','", "K") DATA " WHERE K > 100 GROUP BY G", ""},
+    {"listOverAPartition", "SELECT K, " LIST("V, ','", "V") " OVER (PARTITION BY G)" W, "1|5,10,20;2|5,10,20;2|5,10,20;4|1;7|1"},
+    {"listOfCounts", "SELECT " LIST("COUNT(*), ','", "COUNT(*) DESC") DATA " GROUP BY G", "3,2"},
+    {"greatestListOfTheGroups", "SELECT MAX(" LIST("V, ','", "V") ")" DATA " GROUP BY G", "5,10,20"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, WindowsTest, ::testing::ValuesIn(kLists), [](const auto& info) { return std::string(info.param.name); });
+
+const ErrorCase kListErrors[] = {
+    {"listWithoutWithinGroup", "SELECT LISTAGG(V, ',')" DATA, 2000},
+    {"listWithoutOrderBy", "SELECT LISTAGG(V, ',') WITHIN GROUP (V)" DATA, 30491},
+    {"listDelimitedByAColumn", "SELECT " LIST("V, G", "K") DATA, 30496},
+    {"listOverAnOrderedWindow", "SELECT " LIST("V, ','", "K") " OVER (ORDER BY K)" DATA, 30487},
+    {"listBesideAColumn", "SELECT G, " LIST("V, ','", "K") DATA, 937},
+    {"listInWhere", "SELECT K" DATA " WHERE " LIST("V, ','", "K") " IS NULL", 934},
+    {"listPastFourThousandBytes", "SELECT " LIST("RPAD('x', 1000, 'x'), ','", "K") DATA, 1489},
+    {"listWithoutMeasure", "SELECT LISTAGG() WITHIN GROUP (ORDER BY K)" DATA, 938},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, WindowsErrorTest, ::testing::ValuesIn(kListErrors),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
