@@ -116,6 +116,41 @@ QString aggregateFunction(const QString& name)
     return name.toLower();
 }
 
+/// Conditions that must all hold, each in parentheses (one may be an OR) when there are several.
+QString conjunction(const QStringList& conditions)
+{
+    if (conditions.size() == 1)
+        return conditions[0];
+    QStringList terms;
+    for (const QString& c : conditions)
+        terms << u'(' + c + u')';
+    return chain(terms, QStringLiteral(" AND "));
+}
+
+/// Whether an expression nests deep enough to be written flat (see Translator::searchedCaseExpr):
+/// shallower ones keep the form they were written in.
+bool isDeep(const Node& node) { return node.height >= 10; }
+
+/// Whether a node is a condition, which SQLite gives as 1, 0 or NULL.
+bool isCondition(const Node& node)
+{
+    switch (node.kind) {
+    case NodeKind::Compare:
+    case NodeKind::And:
+    case NodeKind::Or:
+    case NodeKind::Not:
+    case NodeKind::IsNull:
+    case NodeKind::Like:
+    case NodeKind::InList:
+    case NodeKind::InQuery:
+    case NodeKind::Between:
+    case NodeKind::Exists:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isFirstNonNullCall(const Node& node)
 {
     return node.kind == NodeKind::Call && node.names.size() == 1 && !node.hasOver && !node.distinct && !node.starArgument
@@ -1247,22 +1282,94 @@ Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
             requireSameType(type, r);
         size = std::max(size, textSizeOf(r.type));
     }
+    if (node.operand) {
+        for (size_t i = 0; i < results.size(); ++i) {
+            const Expr r = type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind);
+            sql += i < whens.size() ? QStringLiteral(" WHEN ") + whens[i] + QStringLiteral(" THEN ") + r.sql : QStringLiteral(" ELSE ") + r.sql;
+        }
+        return {sql + QStringLiteral(" END"), resultType(type, size)};
+    }
+    CaseForm form;
+    form.operandFirst = isDeep(*node.args[0]) && isCondition(*node.args[0]);
+    // compare() writes a comparison in parentheses, each a level more for SQLite; as an operand
+    // or a WHEN condition it needs none.
+    if (form.operandFirst && node.args[0]->kind == NodeKind::Compare && whens[0].startsWith(u'(') && whens[0].endsWith(u')'))
+        whens[0] = whens[0].mid(1, whens[0].size() - 2);
     for (size_t i = 0; i < results.size(); ++i) {
         const Expr r = type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind);
-        sql += i < whens.size() ? QStringLiteral(" WHEN ") + whens[i] + QStringLiteral(" THEN ") + r.sql : elseClause(r);
+        if (i < whens.size())
+            addArm(form, whens[i], r, isDeep(*node.args[2 * i + 1]));
+        else
+            addElse(form, r);
     }
-    Expr out{sql + QStringLiteral(" END"), resultType(type, size)};
-    if (!node.operand)
-        out.searchedCaseBody = sql.mid(4);
+    return searchedCaseExpr(std::move(form), resultType(type, size));
+}
+
+// SQLite's parser keeps a fixed stack of 100 entries, and each construct open around the one being
+// read holds a few: a CASE nested in the THEN of another five, in its WHEN condition three, in
+// its ELSE four. A searched CASE in the ELSE of another is therefore always written into it (its
+// arms after the outer's), and one deep in a THEN is written into it too: WHEN c THEN (CASE WHEN
+// d THEN x ELSE y END) is WHEN c AND d THEN x WHEN c THEN y, c tested again for each arm of the
+// inner CASE (SQLite tests the terms of an AND left first and stops at the first that fails, as
+// the inner CASE was reached only when c held). A deep first condition is written as the
+// operand of a simple CASE, which costs one entry. Shallow CASEs keep the form they were written
+// in.
+Translator::Expr Translator::searchedCaseExpr(CaseForm form, SqlType type)
+{
+    form.sql = caseSql(form, 0);
+    Expr out{form.sql, type};
+    out.searchedCase = std::make_shared<const CaseForm>(std::move(form));
     return out;
 }
 
-QString Translator::elseClause(const Expr& result)
+QString Translator::caseSql(const CaseForm& form, size_t firstArm)
+{
+    QString sql = QStringLiteral("CASE");
+    size_t i = firstArm;
+    if (form.operandFirst && firstArm == 0 && !form.arms.empty()) {
+        // A condition gives 1, 0 or NULL: CASE cond WHEN 1 takes the arm where WHEN cond would.
+        sql += u' ' + conjunction(form.arms[0].conditions) + QStringLiteral(" WHEN 1 THEN ") + form.arms[0].result;
+        if (form.arms.size() > 1)
+            return sql + QStringLiteral(" ELSE ") + caseSql(form, 1) + QStringLiteral(" END");
+        i = 1;
+    }
+    for (; i < form.arms.size(); ++i)
+        sql += QStringLiteral(" WHEN ") + conjunction(form.arms[i].conditions) + QStringLiteral(" THEN ")
+               + form.arms[i].result;
+    if (!form.elseSql.isEmpty())
+        sql += QStringLiteral(" ELSE ") + form.elseSql;
+    return sql + QStringLiteral(" END");
+}
+
+void Translator::addArm(CaseForm& form, const QString& condition, const Expr& result, bool mergeResult)
+{
+    // The condition is repeated for each arm of the inner CASE, so merging costs text that grows
+    // with the square of the depth: past a bound the inner CASE stays nested (and a statement
+    // that deep fails with 3095), so no statement makes the translation slow or large.
+    constexpr qsizetype kMaxConditionChars = qsizetype(1) << 14;
+    const CaseForm* inner = result.searchedCase && result.sql == result.searchedCase->sql ? result.searchedCase.get() : nullptr;
+    const qsizetype merged = inner ? inner->conditionChars + qsizetype(inner->arms.size() + 1) * condition.size() : 0;
+    if (!mergeResult || !inner || form.conditionChars + merged > kMaxConditionChars) {
+        form.arms.push_back(CaseArm{{condition}, result.sql});
+        form.conditionChars += condition.size();
+        return;
+    }
+    for (const CaseArm& arm : inner->arms)
+        form.arms.push_back(CaseArm{QStringList{condition} + arm.conditions, arm.result});
+    form.arms.push_back(CaseArm{{condition}, inner->elseSql.isEmpty() ? QStringLiteral("NULL") : inner->elseSql});
+    form.conditionChars += merged;
+}
+
+void Translator::addElse(CaseForm& form, const Expr& result)
 {
     // CASE WHEN a THEN x ELSE CASE WHEN b THEN y END END is CASE WHEN a THEN x WHEN b THEN y END.
-    if (!result.searchedCaseBody.isEmpty() && result.sql == QStringLiteral("CASE") + result.searchedCaseBody + QStringLiteral(" END"))
-        return result.searchedCaseBody;
-    return QStringLiteral(" ELSE ") + result.sql;
+    if (result.searchedCase && result.sql == result.searchedCase->sql) {
+        form.arms.insert(form.arms.end(), result.searchedCase->arms.begin(), result.searchedCase->arms.end());
+        form.elseSql = result.searchedCase->elseSql;
+        form.conditionChars += result.searchedCase->conditionChars;
+        return;
+    }
+    form.elseSql = result.sql;
 }
 
 Translator::Expr Translator::unaryExpr(const Node& node, const Scope& scope)
@@ -1492,16 +1599,18 @@ Translator::Expr Translator::decode(const Node& node, const Scope& scope)
     if (type.kind == Kind::Unknown)
         type = SqlType::text(0);
     int size = 0;
-    QString sql = QStringLiteral("CASE");
+    CaseForm form;
+    // IS gives 1 or 0: a deep subject may stand first (see searchedCaseExpr).
+    form.operandFirst = isDeep(*node.args[0]);
     for (size_t r = 0; r < results.size(); ++r) {
         const Expr converted = convertTo(results[r], type.kind);
         size = std::max(size, results[r].sql == u"NULL" ? 0 : textSizeOf(results[r].type));
-        sql += r < searches.size() ? QStringLiteral(" WHEN ") + subject.sql + QStringLiteral(" IS ") + searches[r] + QStringLiteral(" THEN ") + converted.sql
-                                   : elseClause(converted);
+        if (r < searches.size())
+            addArm(form, subject.sql + QStringLiteral(" IS ") + searches[r], converted, isDeep(*node.args[2 * r + 2]));
+        else
+            addElse(form, converted);
     }
-    Expr out{sql + QStringLiteral(" END"), resultType(type, size)};
-    out.searchedCaseBody = sql.mid(4);
-    return out;
+    return searchedCaseExpr(std::move(form), resultType(type, size));
 }
 
 QString Translator::windowClause(const Node& node, const Scope& scope, const QStringList& partition, bool aggregate)

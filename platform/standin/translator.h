@@ -33,7 +33,9 @@
 #include "platform/standin/translation.h"
 
 #include <QHash>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace phmap::standin {
 
@@ -60,6 +62,22 @@ private:
         int level = 0;  ///< query blocks around this one
         const QList<ResultColumn>* outputs = nullptr;  ///< select list, for ORDER BY names
     };
+    /// One WHEN of a searched CASE: the conditions that must all hold (ANDed, left first) and the
+    /// result's SQL.
+    struct CaseArm {
+        QStringList conditions;
+        QString result;
+    };
+    /// A searched CASE as arms and an ELSE (empty: none). With `operandFirst` the first arm's
+    /// condition is written as the operand of a simple CASE (`CASE cond WHEN 1 THEN ...`): the
+    /// first term of a construct costs SQLite's parser one level, a WHEN condition three.
+    struct CaseForm {
+        std::vector<CaseArm> arms;
+        QString elseSql;
+        bool operandFirst = false;
+        qsizetype conditionChars = 0;  ///< the length of every arm's conditions, repeats included
+        QString sql;  ///< as written; an Expr whose SQL is still this is the CASE itself
+    };
     struct Expr {
         QString sql;
         SqlType type;
@@ -67,9 +85,9 @@ private:
         /// A number never kept as a blob (a bind, a literal a double holds): SQLite's own
         /// ordering is right for two of these.
         bool narrow = false;
-        /// For a searched CASE: what stands between CASE and END, so that a CASE in the ELSE of
+        /// For a searched CASE (or a DECODE): its arms, so that a CASE in the ELSE or a THEN of
         /// another is written into it rather than nested (SQLite's parser stack takes about 18).
-        QString searchedCaseBody;
+        std::shared_ptr<const CaseForm> searchedCase;
     };
     struct QueryText {
         QString sql;
@@ -164,7 +182,10 @@ private:
     Expr logical(const Node& node, const Scope& scope);
     Expr firstNonNull(const Node& node, const Scope& scope);
     Expr decode(const Node& node, const Scope& scope);
-    static QString elseClause(const Expr& result);
+    static Expr searchedCaseExpr(CaseForm form, SqlType type);
+    static QString caseSql(const CaseForm& form, size_t firstArm);
+    static void addArm(CaseForm& form, const QString& condition, const Expr& result, bool mergeResult);
+    static void addElse(CaseForm& form, const Expr& result);
     static QString frameBound(const FrameBound& bound, bool range);
     QString windowClause(const Node& node, const Scope& scope, const QStringList& partition, bool aggregate);
     QStringList partitionList(const Node& node, const Scope& scope);

@@ -50,6 +50,24 @@ const DeepCase kDeep[] = {
     {"decodeNestedInItsDefault", [] { return "SELECT " + nested("DECODE(DUMMY, 'Y', 0, ", "8", ")", 60) + " X FROM DUAL"; }, "8"},
     {"caseAndDecodeNestedInTurn",
      [] { return "SELECT " + nested("CASE WHEN 1 = 2 THEN 0 ELSE DECODE(1, 2, 0, ", "9", ") END", 30) + " X FROM DUAL"; }, "9"},
+    // ... and in a THEN, a condition, a simple CASE's operand, a DECODE's subject or result.
+    {"caseNestedInThen", [] { return "SELECT " + nested("CASE WHEN 1 = 1 THEN ", "'s'", " END", 60) + " X FROM DUAL"; }, "s"},
+    {"caseNestedInWhen", [] { return "SELECT " + nested("CASE WHEN ", "1", " = 1 THEN 1 END", 60) + " X FROM DUAL"; }, "1"},
+    {"caseNestedInItsOperand", [] { return "SELECT " + nested("CASE ", "2", " WHEN 2 THEN 2 END", 60) + " X FROM DUAL"; }, "2"},
+    {"decodeNestedInItsSubject", [] { return "SELECT " + nested("DECODE(", "1", ", 1, 1, 0)", 60) + " X FROM DUAL"; }, "1"},
+    {"decodeNestedInAResult", [] { return "SELECT " + nested("DECODE(DUMMY, 'X', ", "'r'", ", 'n')", 60) + " X FROM DUAL"; }, "r"},
+    // The inner conditions are tested only where the outer one holds (here they would divide by 0).
+    {"caseNestedInThenOnlyWhereTheOuterHolds",
+     [] {
+         return "SELECT CASE WHEN DUMMY = 'Y' THEN " + nested("CASE WHEN 1 / (LENGTH(DUMMY) - 1) = 1 THEN ", "'s'", " END", 30)
+                + " ELSE 'ok' END X FROM DUAL";
+     },
+     "ok"},
+    {"caseNestedInThenHundredsDeep", [] { return "SELECT " + nested("CASE WHEN 1 = 1 THEN ", "'s'", " END", 300) + " X FROM DUAL"; }, "s"},
+    {"caseInThenAndDecodeInTurn",
+     [] { return "SELECT " + nested("CASE WHEN 1 = 1 THEN DECODE(1, 1, ", "7", ", 0) END", 30) + " X FROM DUAL"; }, "7"},
+    // A searched CASE in the ELSE of a simple one keeps its own conditions.
+    {"searchedCaseInTheElseOfASimpleOne", [] { return QStringLiteral("SELECT CASE 5 WHEN 2 THEN 'a' ELSE CASE WHEN 1 = 1 THEN 'b' END END X FROM DUAL"); }, "b"},
     {"andChain", [] { return "SELECT CASE WHEN 1 = 1" + repeated(" AND 1 = 1", 300) + " THEN 'v' END X FROM DUAL"; }, "v"},
     {"concatenatedParts", [] { return "SELECT LENGTH('a'" + repeated(" || 'a'", 299) + ") X FROM DUAL"; }, "300"},
     {"nestedFromSubqueries",
@@ -96,6 +114,8 @@ const LimitCase kLimits[] = {
     {"tensOfThousandsOfUnions", [] { return "SELECT 1 FROM DUAL" + repeated(" UNION SELECT 1 FROM DUAL", 20000); }, 3095},
     {"functionsNestedPastSqlitesStack", [] { return "SELECT " + nested("UPPER(", "'a'", ")", 200) + " FROM DUAL"; }, 3095},
     {"functionsNestedToTheParsersLimit", [] { return "SELECT " + nested("UPPER(", "'a'", ")", 990) + " FROM DUAL"; }, 3095},
+    {"caseNestedInThenPastTheParsersLimit",
+     [] { return "SELECT " + nested("CASE WHEN 1 = 1 THEN ", "'s'", " END", 1000) + " X FROM DUAL"; }, 3095},
     {"inListOfMoreThanAThousand", [] { return "SELECT 1 FROM DUAL WHERE 1 IN (0" + repeated(", 0", 1000) + ")"; }, 1795},
     {"moreThanAThousandColumns", [] { return "SELECT 1" + repeated(", 1", 1000) + " FROM DUAL"; }, 1792},
     {"concatenationPast4000Bytes", [] { return QStringLiteral("SELECT LPAD('x', 3000) || LPAD('y', 3000) FROM DUAL"); }, 1489},
