@@ -47,3 +47,18 @@ phmap_windows_key() {
 phmap_windows_prefix() {
   echo "$(phmap_windows_cache)/$(phmap_windows_key)/$1"
 }
+
+# True when this machine can build and run the Windows check without building the tool chain:
+# the cross compilers and Wine are installed and every step of scripts/windows/toolchain is done
+# for both triplets at the current versions (CI runs the Windows check only then).
+phmap_windows_ready() {
+  [ "$MINGW_VERSION" != none ] && command -v wine >/dev/null || return 1
+  local t s stamps
+  for t in "${PHMAP_WINDOWS_TRIPLETS[@]}"; do
+    stamps="$(phmap_windows_prefix "$t")/.stamps"
+    for s in sqlite "libharu-$HARU_VERSION" "libsodium-$SODIUM_VERSION" "boost-$BOOST_VERSION" \
+             "googletest-$GTEST_VERSION" qtbase; do
+      [ -e "$stamps/$s" ] || return 1
+    done
+  done
+}
