@@ -116,6 +116,28 @@ QString aggregateFunction(const QString& name)
     return name.toLower();
 }
 
+/// Marks a block's aggregate argument as being translated, for as long as it lives (none for null).
+template <typename Stack>
+class AggregatingOf {
+public:
+    AggregatingOf(Stack& stack, typename Stack::value_type scope) : m_stack(stack), m_pushed(scope != nullptr)
+    {
+        if (m_pushed)
+            m_stack.push_back(scope);
+    }
+    ~AggregatingOf()
+    {
+        if (m_pushed)
+            m_stack.pop_back();
+    }
+    AggregatingOf(const AggregatingOf&) = delete;
+    AggregatingOf& operator=(const AggregatingOf&) = delete;
+
+private:
+    Stack& m_stack;
+    bool m_pushed;
+};
+
 /// Conditions that must all hold, each in parentheses (one may be an OR) when there are several.
 QString conjunction(const QStringList& conditions)
 {
@@ -591,6 +613,15 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     WindowBlock* const enclosingWindows = m_windows;
     m_windows = &windows;
 
+    QSet<QString> groupColumns;
+    const bool grouped = semantics::isGroupedBlock(query);
+    if (grouped)
+        for (const NodePtr& g : query.groupBy)
+            if (g->kind == NodeKind::Column)
+                groupColumns.insert(column(*g, scope).sql);
+    scope.groupedByKeys = !query.groupBy.empty();
+    scope.groupColumns = grouped ? &groupColumns : nullptr;
+
     // Select list, with stars expanded so every column carries the server's name.
     QList<ResultColumn> outputs;
     QStringList selectSql;
@@ -626,6 +657,7 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         outputs << ResultColumn{name, e.type};
     }
     m_windows = enclosingWindows;
+    scope.groupColumns = nullptr;
 
     // The grouping rules, with columns named by the SQL they translate to (one text however the
     // statement qualifies them); an enclosing query's column is a constant in this block.
@@ -657,6 +689,7 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     QStringList groupSql;
     for (const auto& e : query.groupBy)
         groupSql << expr(*e, scope).sql;
+    scope.groupColumns = grouped ? &groupColumns : nullptr;
     // A grouping without aggregates that selects exactly its keys only removes duplicate rows.
     // SQLite groups by sorting every row; DISTINCT looks each row up among the rows kept so far,
     // which is much cheaper when the groups are few. Groups come out in key order, DISTINCT rows
@@ -1541,6 +1574,15 @@ Translator::Expr Translator::column(const Node& node, const Scope& scope)
         if (found) {
             m_lowestLevel = std::min(m_lowestLevel, s->level);
             const ResultColumn& c = found->columns[foundColumn];
+            // A subquery of a grouped block runs once per group: of the block's columns it may
+            // read only those the block groups by, except inside the block's own aggregates.
+            const QString sql = quoted(found->sqlAlias) + u'.' + quoted(c.name);
+            if (s != &scope && s->groupColumns && !s->groupColumns->contains(sql)
+                && std::find(m_aggregating.begin(), m_aggregating.end(), s) == m_aggregating.end()) {
+                if (!s->groupedByKeys)
+                    throw DatabaseError(937, QStringLiteral("not a single-group group function"));
+                throw DatabaseError(979, QStringLiteral("not a GROUP BY expression"));
+            }
             // A column of at most fifteen digits holds only numbers a double holds.
             const bool narrow = c.type.kind == Kind::Number && c.type.precision > 0 && c.type.precision <= 15;
             return {quoted(found->sqlAlias) + u'.' + quoted(c.name), c.type, nullptr, narrow};
@@ -1969,6 +2011,7 @@ Translator::Expr Translator::aggregateCall(const Node& node, const Scope& scope)
             semantics::requireNoWindow(node.args[0].get());
         if (hasRownum(*node.args[0]))
             unsupported(QStringLiteral("ROWNUM in an aggregate"));
+        const AggregatingOf<decltype(m_aggregating)> aggregating(m_aggregating, node.hasOver ? nullptr : &scope);
         Expr e = expr(*node.args[0], scope);
         if (name == u"SUM" || name == u"AVG")
             e = toNumber(e);
@@ -2003,6 +2046,7 @@ Translator::Expr Translator::listaggCall(const Node& node, const Scope& scope)
             semantics::requireNoWindow(a.get());
     if (hasRownum(node))
         unsupported(QStringLiteral("ROWNUM in an aggregate"));
+    const AggregatingOf<decltype(m_aggregating)> aggregating(m_aggregating, node.hasOver ? nullptr : &scope);
     QStringList args{toText(expr(*node.args[0], scope)).sql, toText(expr(*node.args[1], scope)).sql, u'\'' + node.text + u'\''};
     for (size_t i = 2; i < node.args.size(); ++i)
         args << expr(*node.args[i], scope).sql;

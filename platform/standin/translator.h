@@ -33,6 +33,7 @@
 #include "platform/standin/translation.h"
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,6 +62,10 @@ private:
         const Scope* parent = nullptr;
         int level = 0;  ///< query blocks around this one
         const QList<ResultColumn>* outputs = nullptr;  ///< select list, for ORDER BY names
+        /// While a grouped block's select list, HAVING or ORDER BY is translated: the SQL of its
+        /// GROUP BY columns, which are all its subqueries may read of it (see column()).
+        const QSet<QString>* groupColumns = nullptr;
+        bool groupedByKeys = false;  ///< the block has a GROUP BY (979), else it is one group (937)
     };
     /// One WHEN of a searched CASE: the conditions that must all hold (ANDed, left first) and the
     /// result's SQL.
@@ -208,6 +213,8 @@ private:
     QHash<QString, SqlType::Kind> m_bindKinds;
     int m_aliasCounter = 0;
     WindowBlock* m_windows = nullptr;
+    /// Blocks whose aggregate's argument is being translated: a subquery there reads a row.
+    std::vector<const Scope*> m_aggregating;
     int m_depth = 0;                ///< levels of expr() and translateQuery() now open
     int m_textDepth = 0;            ///< subqueries nested in the SQLite text being written
     int m_lowestLevel = 0;          ///< the outermost query level a column was found in
