@@ -119,31 +119,6 @@ NodePtr columnNode(const QStringList& names)
     return node;
 }
 
-bool sameExpression(const Node& a, const Node& b)
-{
-    if (a.kind != b.kind || a.text != b.text || a.names != b.names || a.negated != b.negated || a.outerMarker != b.outerMarker
-        || a.distinct != b.distinct || a.starArgument != b.starArgument || a.hasParentheses != b.hasParentheses
-        || a.hasOver != b.hasOver || a.query || b.query || a.args.size() != b.args.size()
-        || bool(a.operand) != bool(b.operand) || bool(a.elseExpr) != bool(b.elseExpr)
-        || a.partitionBy.size() != b.partitionBy.size() || a.windowOrder.size() != b.windowOrder.size() || a.frame != b.frame)
-        return false;
-    for (size_t i = 0; i < a.args.size(); ++i)
-        if (!sameExpression(*a.args[i], *b.args[i]))
-            return false;
-    if (a.operand && !sameExpression(*a.operand, *b.operand))
-        return false;
-    if (a.elseExpr && !sameExpression(*a.elseExpr, *b.elseExpr))
-        return false;
-    for (size_t i = 0; i < a.partitionBy.size(); ++i)
-        if (!sameExpression(*a.partitionBy[i], *b.partitionBy[i]))
-            return false;
-    for (size_t i = 0; i < a.windowOrder.size(); ++i)
-        if (a.windowOrder[i].descending != b.windowOrder[i].descending || a.windowOrder[i].nulls != b.windowOrder[i].nulls
-            || !sameExpression(*a.windowOrder[i].expr, *b.windowOrder[i].expr))
-            return false;
-    return true;
-}
-
 bool substitutable(const Node& e)
 {
     switch (e.kind) {
@@ -226,9 +201,7 @@ public:
             } else if (hasWindow(e)) {
                 return;
             }
-            QString name = item.alias;
-            if (name.isEmpty())
-                name = e.kind == NodeKind::Column ? e.names.last() : e.serverName;
+            const QString name = resultColumnName(item);
             m_outputs.push_back(Output{name, &e, {}});
         }
         std::vector<const Node*> marked;
@@ -609,9 +582,7 @@ std::unique_ptr<Query> SemiJoinRewrite::rewrite(const Query& top) const
                 reduced->items.push_back(SelectItem{nullptr, true, item.starQualifier, {}});
             continue;
         }
-        QString name = item.alias;
-        if (name.isEmpty())
-            name = item.expr->kind == NodeKind::Column ? item.expr->names.last() : item.expr->serverName;
+        const QString name = resultColumnName(item);
         if (item.expr->hasOver) {
             if (!needed.contains(name))
                 continue;

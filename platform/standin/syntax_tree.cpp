@@ -107,6 +107,38 @@ bool hasRownum(const Node& node)
            || any(node.operand.get()) || any(node.elseExpr.get());
 }
 
+bool sameExpression(const Node& a, const Node& b)
+{
+    if (a.kind != b.kind || a.text != b.text || a.names != b.names || a.negated != b.negated || a.outerMarker != b.outerMarker
+        || a.distinct != b.distinct || a.starArgument != b.starArgument || a.hasParentheses != b.hasParentheses
+        || a.hasOver != b.hasOver || a.query || b.query || a.args.size() != b.args.size()
+        || bool(a.operand) != bool(b.operand) || bool(a.elseExpr) != bool(b.elseExpr)
+        || a.partitionBy.size() != b.partitionBy.size() || a.windowOrder.size() != b.windowOrder.size() || a.frame != b.frame)
+        return false;
+    for (size_t i = 0; i < a.args.size(); ++i)
+        if (!sameExpression(*a.args[i], *b.args[i]))
+            return false;
+    if (a.operand && !sameExpression(*a.operand, *b.operand))
+        return false;
+    if (a.elseExpr && !sameExpression(*a.elseExpr, *b.elseExpr))
+        return false;
+    for (size_t i = 0; i < a.partitionBy.size(); ++i)
+        if (!sameExpression(*a.partitionBy[i], *b.partitionBy[i]))
+            return false;
+    for (size_t i = 0; i < a.windowOrder.size(); ++i)
+        if (a.windowOrder[i].descending != b.windowOrder[i].descending || a.windowOrder[i].nulls != b.windowOrder[i].nulls
+            || !sameExpression(*a.windowOrder[i].expr, *b.windowOrder[i].expr))
+            return false;
+    return true;
+}
+
+QString resultColumnName(const SelectItem& item)
+{
+    if (!item.alias.isEmpty() || !item.expr)
+        return item.alias;
+    return item.expr->kind == NodeKind::Column ? item.expr->names.last() : item.expr->serverName;
+}
+
 bool isAggregateCall(const Node& node)
 {
     static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),

@@ -128,6 +128,14 @@ NodePtr clone(const Node& node, const std::function<NodePtr(const Node& column)>
 /// `replace` sees a node before its operands.
 NodePtr cloneReplacingNodes(const Node& node, const std::function<NodePtr(const Node&)>& replace);
 
+/// Whether two expressions are written alike: the same kinds, texts, names and operands (columns
+/// as written, so A.X and X differ); a subquery is never the same as anything.
+bool sameExpression(const Node& a, const Node& b);
+
+/// The name the server gives a select item's result column: its alias, a column's own name, or
+/// the expression as written.
+QString resultColumnName(const SelectItem& item);
+
 /// The terms of a chain of ANDs, left to right (`node` itself when it is no AND; none for null).
 void splitConjuncts(const Node* node, std::vector<const Node*>& out);
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/standin/decimal.h"
+#include "platform/standin/group_as_distinct.h"
 #include "platform/standin/nested_aggregates.h"
 #include "platform/standin/parser.h"
 #include "platform/standin/semantic_check.h"
@@ -569,6 +570,41 @@ Translator::Source Translator::makeSource(const FromItem& item, const Scope* par
     return s;
 }
 
+// The block is translated as written first, so that its checks and errors are the statement's;
+// the DISTINCT is taken when it describes the same columns with the same binds. Whatever the
+// discarded translation added to the statement's binds and WITH is taken back.
+Translator::QueryText Translator::groupedAsDistinct(const Query& query, const Query& distinct, const Scope* parent)
+{
+    const qsizetype binds = m_binds.size(), hoisted = m_hoisted.size();
+    const Query* const keptBefore = m_keepAsWritten;
+    m_keepAsWritten = &query;
+    QueryText written;
+    try {
+        written = translateBlock(query, parent, false);
+    } catch (...) {
+        m_keepAsWritten = keptBefore;
+        throw;
+    }
+    m_keepAsWritten = keptBefore;
+    const QStringList writtenBinds = m_binds.mid(binds), writtenHoisted = m_hoisted.mid(hoisted);
+    m_binds.resize(binds);
+    m_hoisted.resize(hoisted);
+    try {
+        QueryText rewritten = translateBlock(distinct, parent, false);
+        const QStringList rewrittenBinds = m_binds.mid(binds);
+        if (QSet<QString>(rewrittenBinds.begin(), rewrittenBinds.end()) == QSet<QString>(writtenBinds.begin(), writtenBinds.end())
+            && sameColumns(rewritten.columns, written.columns))
+            return rewritten;
+    } catch (const DatabaseError&) {
+        // Left as written: the statement as sent is what the server answers for.
+    }
+    m_binds.resize(binds);
+    m_binds << writtenBinds;
+    m_hoisted.resize(hoisted);
+    m_hoisted << writtenHoisted;
+    return written;
+}
+
 Translator::QueryText Translator::translateBlock(const Query& query, const Scope* parent, bool compound)
 {
     if (semantics::aggregateNesting(query) == 2) {
@@ -588,6 +624,9 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         unsupported(QStringLiteral("ROWNUM in GROUP BY or HAVING"));
     if (rownumIn(query.where.get()))
         return rownumLimited(query, parent, compound);
+    if (!compound && &query != m_keepAsWritten)
+        if (const std::unique_ptr<Query> distinct = groupAsDistinct(query))
+            return groupedAsDistinct(query, *distinct, parent);
     Scope scope;
     scope.parent = parent;
     scope.level = parent ? parent->level + 1 : 0;
@@ -625,11 +664,8 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     // Select list, with stars expanded so every column carries the server's name.
     QList<ResultColumn> outputs;
     QStringList selectSql;
-    QSet<QString> selectedExprs;  // the expressions selected, for a grouping that only removes duplicates
-    bool starred = false;
     for (const SelectItem& item : query.items) {
         if (item.star) {
-            starred = true;
             bool found = item.starQualifier.isEmpty();
             for (const Source& s : scope.sources) {
                 if (!item.starQualifier.isEmpty() && s.name != item.starQualifier)
@@ -649,11 +685,8 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
             continue;
         }
         Expr e = expr(*item.expr, scope);
-        QString name = item.alias;
-        if (name.isEmpty())
-            name = item.expr->kind == NodeKind::Column ? item.expr->names.last() : item.expr->serverName;
+        const QString name = resultColumnName(item);
         selectSql << e.sql + QStringLiteral(" AS ") + quoted(name);
-        selectedExprs.insert(e.sql);
         outputs << ResultColumn{name, e.type};
     }
     m_windows = enclosingWindows;
@@ -690,26 +723,15 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     for (const auto& e : query.groupBy)
         groupSql << expr(*e, scope).sql;
     scope.groupColumns = grouped ? &groupColumns : nullptr;
-    // A grouping without aggregates that selects exactly its keys only removes duplicate rows.
-    // SQLite groups by sorting every row; DISTINCT looks each row up among the rows kept so far,
-    // which is much cheaper when the groups are few. Groups come out in key order, DISTINCT rows
-    // in the order they are read, so this is done only under an ORDER BY, which then takes the
-    // keys as its last terms: rows that tie on the ORDER BY still come in key order.
-    const bool groupAsDistinct = !groupSql.empty() && !query.having && !compound && !starred && !query.orderBy.empty()
-                                 && QSet<QString>(groupSql.begin(), groupSql.end()) == selectedExprs
-                                 && std::none_of(query.items.begin(), query.items.end(),
-                                                 [](const SelectItem& i) { return i.expr && hasPlainAggregate(*i.expr); })
-                                 && std::none_of(query.orderBy.begin(), query.orderBy.end(),
-                                                 [](const OrderItem& o) { return hasPlainAggregate(*o.expr); });
 
     QString sql = with.isEmpty() ? QString() : QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + u' ';
     sql += QStringLiteral("SELECT ");
-    if (query.distinct || groupAsDistinct)
+    if (query.distinct)
         sql += QStringLiteral("DISTINCT ");
     sql += selectSql.join(QStringLiteral(", "));
     if (query.having && hasMarker(*query.having))
         throw DatabaseError(1719, QStringLiteral("outer join operator (+) not allowed here"));
-    if (query.having && groupSql.empty() && !groupAsDistinct && !semantics::selectListAggregates(query)) {
+    if (query.having && groupSql.empty() && !semantics::selectListAggregates(query)) {
         // A HAVING without GROUP BY makes the block one group, and the grouping check has left
         // only constants in its select list; SQLite refuses HAVING when the select list holds no
         // aggregate, so the group is counted in a subquery the list is then selected from (one
@@ -723,7 +745,7 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         sql += QStringLiteral(" FROM ") + fw.from;
         if (!fw.where.empty())
             sql += QStringLiteral(" WHERE ") + chain(fw.where, QStringLiteral(" AND "));
-        if (!groupSql.empty() && !groupAsDistinct)
+        if (!groupSql.empty())
             sql += QStringLiteral(" GROUP BY ") + groupSql.join(QStringLiteral(", "));
         if (query.having)
             sql += QStringLiteral(" HAVING ") + expr(*query.having, scope).sql;
@@ -731,8 +753,6 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     if (!query.orderBy.empty() && !compound) {
         scope.outputs = &outputs;
         sql += QStringLiteral(" ORDER BY ") + orderList(query.orderBy, scope, true, false);
-        if (groupAsDistinct)
-            sql += QStringLiteral(", ") + groupSql.join(QStringLiteral(" ASC NULLS FIRST, ")) + QStringLiteral(" ASC NULLS FIRST");
     }
     return {sql, outputs};
 }

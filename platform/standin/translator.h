@@ -10,7 +10,8 @@
 // keys that have one value per partition (partition keys, or columns of a table whose primary key
 // is among them) is dropped (every row is a peer), and a window over whole partitions becomes a
 // join with a grouped copy of its block. A GROUP BY without aggregates that selects exactly its
-// keys, under an ORDER BY, becomes a DISTINCT ordered by the keys after the ORDER BY's own terms.
+// keys, under an ORDER BY, becomes a DISTINCT ordered by the keys after the ORDER BY's own terms
+// (group_as_distinct.h).
 //
 // A DISTINCT over a join that reads some of its tables only to keep rows that match them is
 // translated with those tables in an EXISTS (semi_join.h), when the rewrite describes the same
@@ -124,6 +125,7 @@ private:
     QueryText subquery(const Query& query, const Scope* parent);
     QString withHoisted(const QString& sql);
     QueryText translateBlock(const Query& query, const Scope* parent, bool compound);
+    QueryText groupedAsDistinct(const Query& query, const Query& distinct, const Scope* parent);
     QueryText rownumLimited(const Query& query, const Scope* parent, bool compound);
     QString rowLimit(const Query& query, const Scope* parent);
     FromWhere fromAndWhere(const Query& query, const Scope& scope);
@@ -215,6 +217,7 @@ private:
     WindowBlock* m_windows = nullptr;
     /// Blocks whose aggregate's argument is being translated: a subquery there reads a row.
     std::vector<const Scope*> m_aggregating;
+    const Query* m_keepAsWritten = nullptr;  ///< the block groupedAsDistinct() translates as written
     int m_depth = 0;                ///< levels of expr() and translateQuery() now open
     int m_textDepth = 0;            ///< subqueries nested in the SQLite text being written
     int m_lowestLevel = 0;          ///< the outermost query level a column was found in

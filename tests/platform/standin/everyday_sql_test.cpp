@@ -13,22 +13,7 @@ protected:
     void SetUp() override
     {
         StandinFixture::SetUp();
-        run(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA VALUES (200, 300, 1, 'RESFRIAMENTO')"));
-        run(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA VALUES (201, 301, 2, 'RESFRIAMENTO')"));
-        run(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA VALUES (202, 302, 3, 'MATURAÇÃO')"));
-    }
-
-    /// Every row, columns joined by | and rows by ;.
-    QString rows(const QString& sql, const QList<Bind>& binds = {})
-    {
-        QStringList out;
-        for (const QVariantList& row : run(sql, binds).rows) {
-            QStringList cells;
-            for (const QVariant& v : row)
-                cells << text(v);
-            out << cells.join(u'|');
-        }
-        return out.join(u';');
+        insertThreeChambers();
     }
 };
 

@@ -14,22 +14,7 @@ protected:
     {
         StandinFixture::SetUp();
         // Two chambers share a description; numbers 1, 2 and 3.
-        run(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA VALUES (200, 300, 1, 'RESFRIAMENTO')"));
-        run(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA VALUES (201, 301, 2, 'RESFRIAMENTO')"));
-        run(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA VALUES (202, 302, 3, 'MATURAÇÃO')"));
-    }
-
-    /// Every row, columns joined by | and rows by ;.
-    QString rows(const QString& sql)
-    {
-        QStringList out;
-        for (const QVariantList& row : run(sql).rows) {
-            QStringList cells;
-            for (const QVariant& v : row)
-                cells << text(v);
-            out << cells.join(u'|');
-        }
-        return out.join(u';');
+        insertThreeChambers();
     }
 };
 

@@ -65,6 +65,27 @@ protected:
         return r.rows.isEmpty() ? QString() : text(r.rows[0][0]);
     }
 
+    /// Every row of a statement as text(), columns joined by | and rows by ;.
+    QString rows(const QString& sql, const QList<Bind>& binds = {})
+    {
+        QStringList out;
+        for (const QVariantList& row : run(sql, binds).rows) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << text(v);
+            out << cells.join(u'|');
+        }
+        return out.join(u';');
+    }
+
+    /// Chambers 200 and 201 of one description (numbers 1 and 2), 202 of another (number 3).
+    void insertThreeChambers()
+    {
+        run(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA VALUES (200, 300, 1, 'RESFRIAMENTO')"));
+        run(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA VALUES (201, 301, 2, 'RESFRIAMENTO')"));
+        run(QStringLiteral("INSERT INTO ZUNTA_MAT.CAMARA VALUES (202, 302, 3, 'MATURAÇÃO')"));
+    }
+
     /// The server error code a statement fails with; 0 when it does not fail.
     int errorCode(const QString& sql, const QList<Bind>& binds = {}, QString* message = nullptr)
     {

@@ -1,26 +1,12 @@
-// Window frames (ROWS and RANGE) and the list aggregate (LISTAGG), with the server's documented answers and
-// errors. The rows come from a view of DUAL so each case reads the same five rows: a tie on the
+// Window frames (ROWS and RANGE) and the list aggregate (LISTAGG), with the server's documented
+// answers and errors. The rows come from a view of DUAL so each case reads the same five rows: a tie on the
 // sort key (2), a NULL value and two partitions.
 #include "tests/platform/standin/standin_fixture.h"
 
 namespace phmap::standin::testing {
 namespace {
 
-class WindowsFixture : public StandinFixture {
-protected:
-    /// Every row, columns joined by | and rows by ;.
-    QString rows(const QString& sql)
-    {
-        QStringList out;
-        for (const QVariantList& row : run(sql).rows) {
-            QStringList cells;
-            for (const QVariant& v : row)
-                cells << text(v);
-            out << cells.join(u'|');
-        }
-        return out.join(u';');
-    }
-};
+using WindowsFixture = StandinFixture;
 
 struct RowsCase {
     const char* name;
