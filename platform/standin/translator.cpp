@@ -1335,7 +1335,15 @@ Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
             requireSameType(type, r);
         size = std::max(size, textSizeOf(r.type));
     }
-    if (node.operand) {
+    // A simple CASE with a deep result is written as a searched one (CASE x WHEN w is x = w to
+    // SQLite too), so that the result can be written into it; its operand is then repeated, so
+    // only a shallow one.
+    const bool deepResult = std::any_of(node.args.begin(), node.args.end(), [](const NodePtr& a) { return isDeep(*a); })
+                            || (node.elseExpr && isDeep(*node.elseExpr));
+    if (node.operand && deepResult && !isDeep(*node.operand)) {
+        for (QString& when : whens)
+            when = u'(' + operand.sql + QStringLiteral(") = (") + when + u')';
+    } else if (node.operand) {
         for (size_t i = 0; i < results.size(); ++i) {
             const Expr r = type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind);
             sql += i < whens.size() ? QStringLiteral(" WHEN ") + whens[i] + QStringLiteral(" THEN ") + r.sql : QStringLiteral(" ELSE ") + r.sql;
@@ -1343,7 +1351,7 @@ Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
         return {sql + QStringLiteral(" END"), resultType(type, size)};
     }
     CaseForm form;
-    form.operandFirst = isDeep(*node.args[0]) && isCondition(*node.args[0]);
+    form.operandFirst = !node.operand && isDeep(*node.args[0]) && isCondition(*node.args[0]);
     // compare() writes a comparison in parentheses, each a level more for SQLite; as an operand
     // or a WHEN condition it needs none.
     if (form.operandFirst && node.args[0]->kind == NodeKind::Compare && whens[0].startsWith(u'(') && whens[0].endsWith(u')'))

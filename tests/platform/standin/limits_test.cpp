@@ -53,6 +53,9 @@ const DeepCase kDeep[] = {
     // ... and in a THEN, a condition, a simple CASE's operand, a DECODE's subject or result.
     {"caseNestedInThen", [] { return "SELECT " + nested("CASE WHEN 1 = 1 THEN ", "'s'", " END", 60) + " X FROM DUAL"; }, "s"},
     {"caseNestedInWhen", [] { return "SELECT " + nested("CASE WHEN ", "1", " = 1 THEN 1 END", 60) + " X FROM DUAL"; }, "1"},
+    {"simpleCaseNestedInThen", [] { return "SELECT " + nested("CASE DUMMY WHEN 'X' THEN ", "'s'", " ELSE 'n' END", 60) + " X FROM DUAL"; }, "s"},
+    {"simpleCaseNestedInThenWithNoneTaken",
+     [] { return "SELECT " + nested("CASE DUMMY WHEN 'X' THEN ", "CASE DUMMY WHEN 'Y' THEN 's' END", " ELSE 'n' END", 60) + " X FROM DUAL"; }, "<null>"},
     {"caseNestedInItsOperand", [] { return "SELECT " + nested("CASE ", "2", " WHEN 2 THEN 2 END", 60) + " X FROM DUAL"; }, "2"},
     {"decodeNestedInItsSubject", [] { return "SELECT " + nested("DECODE(", "1", ", 1, 1, 0)", 60) + " X FROM DUAL"; }, "1"},
     {"decodeNestedInAResult", [] { return "SELECT " + nested("DECODE(DUMMY, 'X', ", "'r'", ", 'n')", 60) + " X FROM DUAL"; }, "r"},
