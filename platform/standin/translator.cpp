@@ -1802,7 +1802,7 @@ std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const
         join.alias = QStringLiteral("s%1").arg(++m_aliasCounter);
         join.sql = sql;
         for (int i = 0; i < partition.size(); ++i)
-            join.conditions << QStringLiteral("(%1.\"K%2\" IS %3)").arg(quoted(join.alias)).arg(i + 1).arg(partition[i]);
+            join.conditions << QStringLiteral("(%1.\"K%2\" IS %3)").arg(quoted(join.alias), QString::number(i + 1), partition[i]);
         block->joins.push_back(join);
         same = block->joins.end() - 1;
     }
@@ -2114,7 +2114,7 @@ Translator::Expr Translator::trimCall(const Node& node, const Scope& scope)
         }
         const QString character = node.args.size() == 2 ? toText(expr(*node.args[1], scope)).sql : QStringLiteral("' '");
         const int side = node.text == u"LEADING" ? 1 : node.text == u"TRAILING" ? 2 : 3;
-        return {QStringLiteral("ora_trim(%1, %2, %3)").arg(e.sql, character).arg(side), SqlType::text(e.type.size)};
+        return {QStringLiteral("ora_trim(%1, %2, %3)").arg(e.sql, character, QString::number(side)), SqlType::text(e.type.size)};
     }
     QString sql = QStringLiteral("ora_%1(%2").arg(node.names[0].toLower(), e.sql);
     if (node.args.size() == 2)
@@ -2148,12 +2148,12 @@ Translator::Expr Translator::castCall(const Node& node, const Scope& scope)
         const Expr n = toNumber(e);
         if (type.precision == 0)
             return {n.sql, type};
-        return {QStringLiteral("ora_num_column(%1, %2, %3)").arg(n.sql).arg(type.precision).arg(type.scale), type};
+        return {QStringLiteral("ora_num_column(%1, %2, %3)").arg(n.sql, QString::number(type.precision), QString::number(type.scale)), type};
     }
     case Kind::Text:
         if (type.size <= 0)
             throw DatabaseError(906, QStringLiteral("missing left parenthesis"));
-        return {QStringLiteral("ora_cast_text(%1, %2)").arg(toText(e).sql).arg(type.size), type};
+        return {QStringLiteral("ora_cast_text(%1, %2)").arg(toText(e).sql, QString::number(type.size)), type};
     default:
         if (e.type.kind == Kind::Number)
             throw DatabaseError(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));

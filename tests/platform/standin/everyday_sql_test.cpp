@@ -124,6 +124,9 @@ const RowsCase kRows[] = {
     {"castNumberToText", "SELECT CAST(12.5 AS VARCHAR2(5)) || 'x' FROM DUAL", "12,5x"},
     {"castTextToDate", "SELECT TO_CHAR(CAST('29/02/24' AS DATE), 'DD/MM/YYYY') FROM DUAL", "29/02/2024"},
     {"castOfNull", "SELECT NVL(CAST(NULL AS NUMBER), 7) FROM DUAL", "7"},
+    // Text that reads like a placeholder (%1) reaches the result as written.
+    {"percentSignsStayAsWritten", "SELECT TRIM(LEADING '0' FROM '0%10%2'), CAST('a%1b' AS VARCHAR2(5)),"
+                                  " CAST(LENGTH('%1%2') AS NUMBER(3,1)) FROM DUAL", "%10%2|a%1b|4"},
 };
 
 #undef CAMARA
