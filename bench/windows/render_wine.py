@@ -114,7 +114,9 @@ def main():
                                          wine_env, server.pid)
                 results["windows"].append((cpu, wall, os.path.getsize(pdf)))
         finally:
-            server.terminate()
+            # -k ends the prefix's own services (winedevice.exe) too, which would outlive a
+            # terminated server in a prefix that is about to be removed.
+            subprocess.run(["wineserver", "-k"], env=wine_env, check=False)
             server.wait()
 
     print("%d half carcasses, %d runs each, medians:" % (args.half_carcasses, args.runs))
