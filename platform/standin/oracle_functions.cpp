@@ -780,6 +780,19 @@ std::optional<long long> occurrenceOf(sqlite3_context* ctx, int argc, sqlite3_va
     return n;
 }
 
+// NTILE's bucket count: its whole part, at least 1.
+void fnNtileBuckets(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0]))
+        return sqlite3_result_null(ctx);
+    const std::optional<long long> n = wholeOf(ctx, v[0]);
+    if (!n)
+        return;
+    if (*n < 1)
+        return raise(ctx, 1428, QStringLiteral("argument '%1' is out of range").arg(*n));
+    sqlite3_result_int64(ctx, *n);
+}
+
 void fnRegexpSubstr(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     for (int i = 0; i < argc; ++i)
@@ -1272,6 +1285,7 @@ void OracleFunctions::install(sqlite3* db, SessionState* state)
         {"ora_translate", 3, true, fnTranslate},
         {"ora_ascii", 1, true, fnAscii},
         {"ora_chr", 1, true, fnChr},
+        {"ora_ntile_buckets", 1, true, fnNtileBuckets},
         {"ora_regexp_like", 2, true, fnRegexpLike},
         {"ora_regexp_like", 3, true, fnRegexpLike},
         {"ora_regexp_substr", -1, true, fnRegexpSubstr},

@@ -2019,8 +2019,17 @@ Translator::Expr Translator::analyticCall(const Node& node, const Scope& scope)
             e = convertTo(e, type.kind);
         args << e.sql;
     }
-    return {name.toLower() + u'(' + args.join(QStringLiteral(", ")) + u')' + windowClause(node, scope, partitionList(node, scope), false),
-            type};
+    const QString window = windowClause(node, scope, partitionList(node, scope), false);
+    if (name == u"NTILE" && args.size() == 1) {
+        // The server takes the whole part of the bucket count and refuses one below 1; a null
+        // count gives null buckets. SQLite refuses both with a message of its own, so the count
+        // reaches it checked, and a null never reaches it.
+        const QString buckets = QStringLiteral("ora_ntile_buckets(") + args[0] + u')';
+        return {QStringLiteral("CASE WHEN ") + buckets + QStringLiteral(" IS NULL THEN NULL ELSE ntile(coalesce(") + buckets
+                    + QStringLiteral(", 1))") + window + QStringLiteral(" END"),
+                type};
+    }
+    return {name.toLower() + u'(' + args.join(QStringLiteral(", ")) + u')' + window, type};
 }
 
 Translator::Expr Translator::aggregateCall(const Node& node, const Scope& scope)

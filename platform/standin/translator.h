@@ -93,7 +93,7 @@ private:
         bool narrow = false;
         /// For a searched CASE (or a DECODE): its arms, so that a CASE in the ELSE or a THEN of
         /// another is written into it rather than nested (SQLite's parser stack takes about 18).
-        std::shared_ptr<const CaseForm> searchedCase;
+        std::shared_ptr<const CaseForm> searchedCase = {};
     };
     struct QueryText {
         QString sql;
