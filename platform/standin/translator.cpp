@@ -150,6 +150,16 @@ QString conjunction(const QStringList& conditions)
     return chain(terms, QStringLiteral(" AND "));
 }
 
+// SQLite takes a whole number standing alone in GROUP BY or ORDER BY (signed or in parentheses
+// too) for a position in the select list; the server takes it for a constant, except a bare
+// unsigned number in ORDER BY, which the caller has already written as a position. A constant
+// key is written so that SQLite sees an expression.
+QString constantKey(const QString& sql)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral(R"(^[\s(+-]*[0-9]+[\s)]*$)"));
+    return wholeNumber.match(sql).hasMatch() ? QStringLiteral("CAST(") + sql + QStringLiteral(" AS INTEGER)") : sql;
+}
+
 /// Whether an expression nests deep enough to be written flat (see Translator::searchedCaseExpr):
 /// shallower ones keep the form they were written in.
 bool isDeep(const Node& node) { return node.height >= 10; }
@@ -721,7 +731,7 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
 
     QStringList groupSql;
     for (const auto& e : query.groupBy)
-        groupSql << expr(*e, scope).sql;
+        groupSql << constantKey(expr(*e, scope).sql);
     scope.groupColumns = grouped ? &groupColumns : nullptr;
 
     QString sql = with.isEmpty() ? QString() : QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + u' ';
@@ -920,7 +930,7 @@ QString Translator::orderList(const std::vector<OrderItem>& items, const Scope& 
         } else if (compound) {
             throw DatabaseError(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
         } else {
-            term = expr(e, scope).sql;
+            term = constantKey(expr(e, scope).sql);
         }
         term += item.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
         // The server sorts NULL as the largest value: last going up, first going down.
@@ -1779,7 +1789,7 @@ std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const
         const FromWhere fw = fromAndWhere(*block->query, copy);
         QStringList keys, select;
         for (int i = 0; i < int(node.partitionBy.size()); ++i) {
-            keys << expr(*node.partitionBy[size_t(i)], copy).sql;
+            keys << constantKey(expr(*node.partitionBy[size_t(i)], copy).sql);
             select << keys.last() + QStringLiteral(" AS ") + quoted(QStringLiteral("K%1").arg(i + 1));
         }
         const QString aggregate = node.names[0];

@@ -139,6 +139,14 @@ const AllowedCase kAllowed[] = {
     {"havingAloneOverNoRows", "SELECT 'X'" CAMARA " WHERE 1 = 0 HAVING COUNT(*) = 0", "X"},
     {"rowNumberWithItsOrder", "SELECT ROW_NUMBER() OVER (ORDER BY NUMERO_CAMARA DESC)" CAMARA " ORDER BY 1", "1;2;3"},
     {"dateComparedWithText", "SELECT 1 FROM DUAL WHERE SYSDATE > '01/01/00'", "1"},
+    // A number standing alone as a grouping or partition key is a constant, not a position; in
+    // ORDER BY only an unsigned whole number is a position.
+    {"groupByANumberIsOneGroup", "SELECT COUNT(*)" CAMARA " GROUP BY 2", "3"},
+    {"groupByANumberOverNoRowsIsNoGroup", "SELECT COUNT(*)" CAMARA " WHERE 1 = 0 GROUP BY 1", ""},
+    {"groupByANumberBesideAKey", "SELECT DESCRICAO, COUNT(*)" CAMARA " GROUP BY -1, DESCRICAO ORDER BY 1",
+     "MATURAÇÃO|1;RESFRIAMENTO|2"},
+    {"partitionByANumberIsOnePartition", "SELECT NUMERO_CAMARA, COUNT(*) OVER (PARTITION BY 2)" CAMARA " ORDER BY 1", "1|3;2|3;3|3"},
+    {"orderByANegativeNumberIsAConstant", "SELECT COUNT(*) FROM (SELECT NUMERO_CAMARA" CAMARA " ORDER BY -1)", "3"},
 };
 
 #undef CAMARA
