@@ -2343,7 +2343,21 @@ void Translator::translateDml(const Statement& st, Translation& out)
             return value.sql;
         }
     };
+    // A column named twice in an INSERT's list or an UPDATE's SET is refused; SQLite would take
+    // one of the two values.
+    const auto requireDistinct = [&](const QStringList& named) {
+        std::vector<bool> seen(size_t(table->columns.size()), false);
+        for (const QString& column : named) {
+            const int index = table->columnIndex(column);
+            if (index < 0)
+                continue;
+            if (seen[size_t(index)])
+                throw DatabaseError(957, QStringLiteral("duplicate column name"));
+            seen[size_t(index)] = true;
+        }
+    };
     if (st.kind == Statement::Kind::Insert) {
+        requireDistinct(st.columns);
         QStringList columns = st.columns;
         if (columns.isEmpty())
             for (const CatalogColumn& c : table->columns)
@@ -2377,7 +2391,10 @@ void Translator::translateDml(const Statement& st, Translation& out)
     const QString target2 = quoted(table->name) + QStringLiteral(" AS ") + quoted(source.sqlAlias);
     QString sql;
     if (st.kind == Statement::Kind::Update) {
-        QStringList sets;
+        QStringList sets, assigned;
+        for (const Assignment& a : st.assignments)
+            assigned << a.column;
+        requireDistinct(assigned);
         for (const Assignment& a : st.assignments)
             sets << quoted(a.column) + QStringLiteral(" = ") + columnValue(a.column, expr(*a.value, scope));
         sql = QStringLiteral("UPDATE %1 SET %2").arg(target2, sets.join(QStringLiteral(", ")));

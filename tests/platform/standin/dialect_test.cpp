@@ -150,6 +150,8 @@ const ErrorCase kErrors[] = {
     {"unknownProcedure", "BEGIN ZUNTA.NAO_EXISTE; END;", 6550, "ZUNTA.NAO_EXISTE"},
     {"rollbackIsRefused", "ROLLBACK", 900, "ROLLBACK"},
     {"ddlIsRefused", "DROP TABLE ZUNTA_PEC.DIA", 900, "DROP"},
+    {"columnInsertedTwice", "INSERT INTO ZUNTA_MAT.CAMARA (ID_CAMARA, DESCRICAO, id_camara) VALUES (1, 'A', 2)", 957, "duplicate"},
+    {"columnSetTwice", "UPDATE ZUNTA_MAT.CAMARA SET DESCRICAO = 'A', NUMERO_CAMARA = 1, DESCRICAO = 'B'", 957, "duplicate"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialect, ErrorTest, ::testing::ValuesIn(kErrors),
