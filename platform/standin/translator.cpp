@@ -160,6 +160,15 @@ QString constantKey(const QString& sql)
     return wholeNumber.match(sql).hasMatch() ? QStringLiteral("CAST(") + sql + QStringLiteral(" AS INTEGER)") : sql;
 }
 
+/// Whether any of the conditions holds, each in parentheses.
+QString anyOf(const QStringList& conditions)
+{
+    QStringList terms;
+    for (const QString& c : conditions)
+        terms << u'(' + c + u')';
+    return chain(terms, QStringLiteral(" OR "));
+}
+
 /// Whether an expression nests deep enough to be written flat (see Translator::searchedCaseExpr):
 /// shallower ones keep the form they were written in.
 bool isDeep(const Node& node) { return node.height >= 10; }
@@ -328,6 +337,8 @@ void Translator::resetStatementState()
     m_hoisted.clear();
     m_gateKind = Translation::GateKind::None;
     m_gatedObject.clear();
+    m_guardedCase = nullptr;
+    m_caseGuards.clear();
 }
 
 Translation Translator::translate(const QString& statement, const QHash<QString, SqlType::Kind>& bindKinds)
@@ -1314,6 +1325,14 @@ Translator::Expr Translator::bindExpr(const Node& node, const Scope& /*scope*/)
 
 Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
 {
+    // Guards the CASE around this one set for it (see pulledCondition): taken before anything of
+    // this CASE is translated, so no CASE inside it sees them.
+    QStringList guards;
+    if (&node == m_guardedCase) {
+        guards = std::move(m_caseGuards);
+        m_caseGuards.clear();
+        m_guardedCase = nullptr;
+    }
     // Every result must be of one type, and a simple CASE compares values of one type: the
     // server converts neither (ORA-00932). NULL and binds of no known type go with the rest.
     QString sql = QStringLiteral("CASE");
@@ -1322,10 +1341,26 @@ Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
         operand = expr(*node.operand, scope);
         sql += u' ' + operand.sql;
     }
+    // The first later WHEN condition deep enough to be written first (see pulledCondition). The
+    // guards are repeated twice at every level below, so past a bound of their number and length
+    // it stays where it is (and a statement that deep fails with 3095): no statement makes the
+    // text large (at most about a hundred levels of 8 KiB).
+    constexpr qsizetype kMaxGuards = 100;
+    constexpr qsizetype kMaxGuardChars = qsizetype(1) << 12;
+    qsizetype guardChars = 0;
+    for (const QString& g : guards)
+        guardChars += g.size();
+    std::optional<size_t> pulled;
     std::vector<QString> whens;
     std::vector<Expr> results;
     for (size_t i = 0; i + 1 < node.args.size(); i += 2) {
-        Expr when = expr(*node.args[i], scope);
+        const bool pull = !node.operand && !pulled && (i > 0 || !guards.empty()) && guardChars <= kMaxGuardChars
+                          && guards.size() + qsizetype(i / 2) <= kMaxGuards && isPullable(*node.args[i], !guards.empty());
+        if (pull)
+            pulled = i / 2;
+        Expr when = pull ? pulledCondition(*node.args[i], scope, guards + QStringList(whens.begin(), whens.end()))
+                         : expr(*node.args[i], scope);
+        guardChars += when.sql.size();
         if (node.operand) {
             requireSameType(operand.type, when);
             if (operand.type.kind != Kind::Unknown)
@@ -1345,35 +1380,118 @@ Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
             requireSameType(type, r);
         size = std::max(size, textSizeOf(r.type));
     }
+    const auto converted = [&](size_t i) { return type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind); };
     // A simple CASE with a deep result is written as a searched one (CASE x WHEN w is x = w to
     // SQLite too), so that the result can be written into it; its operand is then repeated, so
     // only a shallow one.
     const bool deepResult = std::any_of(node.args.begin(), node.args.end(), [](const NodePtr& a) { return isDeep(*a); })
                             || (node.elseExpr && isDeep(*node.elseExpr));
+    if (node.operand && deepResult && isDeep(*node.operand) && whens.size() == 1 && isDeep(*node.args[1])) {
+        // A deep operand is written once: CASE x WHEN w THEN r ELSE e END is CASE WHEN (x = w) IS
+        // NOT 1 THEN e ELSE r END (x = w is 1, 0 or NULL), and r, now an ELSE, is written into it
+        // with no condition repeated.
+        CaseForm form;
+        const Expr otherwise = results.size() > 1 ? converted(1) : Expr{QStringLiteral("NULL"), type};
+        addArm(form, QStringLiteral("((%1) = (%2)) IS NOT 1").arg(operand.sql, whens[0]), otherwise, false);
+        addElse(form, converted(0));
+        return searchedCaseExpr(std::move(form), resultType(type, size));
+    }
     if (node.operand && deepResult && !isDeep(*node.operand)) {
         for (QString& when : whens)
             when = u'(' + operand.sql + QStringLiteral(") = (") + when + u')';
     } else if (node.operand) {
         for (size_t i = 0; i < results.size(); ++i) {
-            const Expr r = type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind);
+            const Expr r = converted(i);
             sql += i < whens.size() ? QStringLiteral(" WHEN ") + whens[i] + QStringLiteral(" THEN ") + r.sql : QStringLiteral(" ELSE ") + r.sql;
         }
         return {sql + QStringLiteral(" END"), resultType(type, size)};
     }
     CaseForm form;
-    form.operandFirst = !node.operand && isDeep(*node.args[0]) && isCondition(*node.args[0]);
-    // compare() writes a comparison in parentheses, each a level more for SQLite; as an operand
-    // or a WHEN condition it needs none.
-    if (form.operandFirst && node.args[0]->kind == NodeKind::Compare && whens[0].startsWith(u'(') && whens[0].endsWith(u')'))
-        whens[0] = whens[0].mid(1, whens[0].size() - 2);
+    if (pulled) {
+        // The pulled condition first, as the operand, NULL wherever a guard or an earlier WHEN
+        // holds; then the guards and the WHENs in their order, as written. Its result stays
+        // nested: written into this CASE it would repeat the deep condition in later WHENs.
+        form.operandFirst = true;
+        QString& first = whens[*pulled];
+        if (first.startsWith(u'(') && first.endsWith(u')'))
+            first = first.mid(1, first.size() - 2);
+        addArm(form, first, converted(*pulled), false);
+    } else {
+        form.operandFirst = !node.operand && guards.empty() && isDeep(*node.args[0]) && isCondition(*node.args[0]);
+        // compare() writes a comparison in parentheses, each a level more for SQLite; as an
+        // operand or a WHEN condition it needs none.
+        if (form.operandFirst && node.args[0]->kind == NodeKind::Compare && whens[0].startsWith(u'(') && whens[0].endsWith(u')'))
+            whens[0] = whens[0].mid(1, whens[0].size() - 2);
+    }
+    // Where a guard holds the CASE around this one takes another WHEN: this one's value is not
+    // used, and nothing of it may be computed (it could fail where the server never looks).
+    for (const QString& guard : guards)
+        addArm(form, guard, Expr{QStringLiteral("NULL"), type}, false);
     for (size_t i = 0; i < results.size(); ++i) {
-        const Expr r = type.kind == Kind::Unknown ? results[i] : convertTo(results[i], type.kind);
+        if (pulled == i)
+            continue;
         if (i < whens.size())
-            addArm(form, whens[i], r, isDeep(*node.args[2 * i + 1]));
+            addArm(form, whens[i], converted(i), isDeep(*node.args[2 * i + 1]));
         else
-            addElse(form, r);
+            addElse(form, converted(i));
     }
     return searchedCaseExpr(std::move(form), resultType(type, size));
+}
+
+// A searched CASE deep in a later WHEN condition of another (WHEN a THEN x WHEN (CASE ...) = 1
+// THEN y) would cost SQLite's parser three entries a level, and it may be computed only where
+// the WHENs before it fail. It is written first, as the operand (one entry a level), with the
+// conditions before it as guards of the CASE inside: WHEN g THEN NULL as its first arms, so it
+// gives NULL and computes nothing where one holds, and the comparison is then NULL, not 1; the
+// CASE around then tests the guards and the earlier WHENs again, in their order, and takes the
+// one that holds. Conditions are pure, so testing one twice gives the same answer; the guards
+// gather one level's WHENs at each level, so the text grows with the square of the depth.
+bool Translator::isPullable(const Node& condition, bool guarded)
+{
+    // Under guards every level is pulled: the few shallow ones at the bottom would each cost
+    // SQLite's parser three entries or more.
+    // The comparison gives NULL for a NULL left side; one with a subquery (ANY, ALL) may not.
+    return (isDeep(condition) || (guarded && condition.height > 2)) && condition.kind == NodeKind::Compare && condition.args.size() == 2 && !condition.query
+           && isGuardable(*condition.args[0]);
+}
+
+/// A CASE or DECODE that can take guards as its first arms: a searched CASE, or a DECODE whose
+/// subject is shallow (a deep one stands first, see decode()).
+bool Translator::isGuardable(const Node& node)
+{
+    if (node.kind == NodeKind::Case)
+        return !node.operand;
+    return node.kind == NodeKind::Call && node.names.size() == 1 && node.names[0] == u"DECODE" && !node.hasOver
+           && !node.distinct && !node.starArgument && node.args.size() >= 3 && !isDeep(*node.args[0]);
+}
+
+/// `e`, or NULL where one of `guards` holds when computing `e` could fail.
+QString Translator::guardedValue(const Node& node, const Expr& e, const QStringList& guards)
+{
+    if (guards.empty() || node.kind == NodeKind::Number || node.kind == NodeKind::Null || node.kind == NodeKind::String
+        || node.kind == NodeKind::Column)
+        return e.sql;
+    return QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(anyOf(guards), e.sql);
+}
+
+Translator::Expr Translator::pulledCondition(const Node& condition, const Scope& scope, const QStringList& guards)
+{
+    Q_ASSERT(isPullable(condition, !guards.empty()));
+    m_guardedCase = condition.args[0].get();
+    m_caseGuards = guards;
+    Expr left = expr(*condition.args[0], scope);
+    Q_ASSERT(!m_guardedCase);  // caseExpr() and decode() take them first
+    m_guardedCase = nullptr;
+    Expr right = expr(*condition.args[1], scope);
+    // The right side is computed even where a guard holds: anything that could fail there is
+    // computed only where none does.
+    const Kind r = right.type.kind;
+    const bool mayFail = !(condition.args[1]->kind == NodeKind::Number || condition.args[1]->kind == NodeKind::Null
+                           || ((condition.args[1]->kind == NodeKind::String || condition.args[1]->kind == NodeKind::Column)
+                               && (r == left.type.kind || left.type.kind == Kind::Text || left.type.kind == Kind::Unknown)));
+    if (mayFail)
+        right.sql = QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(anyOf(guards), right.sql);
+    return compare(left, condition.text, right);
 }
 
 // SQLite's parser keeps a fixed stack of 100 entries, and each construct open around the one being
@@ -1649,10 +1767,41 @@ Translator::Expr Translator::routine(const Node& node, const Scope& scope, const
 
 Translator::Expr Translator::decode(const Node& node, const Scope& scope)
 {
+    QStringList guards;  // see caseExpr()
+    if (&node == m_guardedCase) {
+        guards = std::move(m_caseGuards);
+        m_caseGuards.clear();
+        m_guardedCase = nullptr;
+    }
     if (node.args.size() < 3)
         throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
     Expr subject = expr(*node.args[0], scope);
-    const Expr firstSearch = expr(*node.args[1], scope);
+    // A deep search after the first, or the first under guards, is written first as a CASE's
+    // deep WHEN condition is (see pulledCondition): its CASE or DECODE gives NULL where a guard or
+    // an earlier search holds, and the condition is then not 1 by its last term. A deep subject
+    // stands first itself, so then none is.
+    constexpr qsizetype kMaxGuards = 100;
+    constexpr qsizetype kMaxGuardChars = qsizetype(1) << 12;
+    qsizetype guardChars = 0;
+    for (const QString& g : guards)
+        guardChars += g.size();
+    std::optional<size_t> pulled;
+    QStringList earlier;  // the conditions of the searches before the one being translated
+    const auto search = [&](size_t i) {
+        const bool pull = !pulled && !isDeep(*node.args[0]) && (i > 1 || !guards.empty()) && (isDeep(*node.args[i]) || !guards.empty())
+                          && isGuardable(*node.args[i]) && guardChars <= kMaxGuardChars
+                          && guards.size() + earlier.size() <= kMaxGuards;
+        if (!pull)
+            return expr(*node.args[i], scope);
+        pulled = i / 2;
+        m_guardedCase = node.args[i].get();
+        m_caseGuards = guards + earlier;
+        Expr e = expr(*node.args[i], scope);
+        Q_ASSERT(!m_guardedCase);
+        m_guardedCase = nullptr;
+        return e;
+    };
+    const Expr firstSearch = search(1);
     // The server compares in the type of the first search value, and NULL matches NULL.
     if (firstSearch.type.kind == Kind::Number && subject.type.kind != Kind::Number)
         subject = toNumber(subject);
@@ -1662,14 +1811,22 @@ Translator::Expr Translator::decode(const Node& node, const Scope& scope)
     std::vector<Expr> results;
     size_t i = 1;
     for (; i + 1 < node.args.size(); i += 2) {
-        Expr search = i == 1 ? firstSearch : expr(*node.args[i], scope);
-        if (subject.type.kind == Kind::Number && search.type.kind != Kind::Number && search.sql != u"NULL")
-            search = toNumber(search);
-        else if (subject.type.kind == Kind::Date && search.sql != u"NULL")
-            search = toDate(search);
-        else if (subject.type.kind == Kind::Text && search.type.kind == Kind::Number)
-            search = toText(search);
-        searches.push_back(search.sql);
+        Expr s = i == 1 ? firstSearch : search(i);
+        if (subject.type.kind == Kind::Number && s.type.kind != Kind::Number && s.sql != u"NULL")
+            s = toNumber(s);
+        else if (subject.type.kind == Kind::Date && s.sql != u"NULL")
+            s = toDate(s);
+        else if (subject.type.kind == Kind::Text && s.type.kind == Kind::Number)
+            s = toText(s);
+        if (pulled == i / 2) {
+            const QStringList all = guards + earlier;
+            searches.push_back(s.sql + QStringLiteral(" IS ") + guardedValue(*node.args[0], subject, all) + QStringLiteral(" AND (")
+                               + anyOf(all) + QStringLiteral(") IS NOT 1"));
+        } else {
+            searches.push_back(subject.sql + QStringLiteral(" IS ") + s.sql);
+        }
+        earlier << searches.back();
+        guardChars += searches.back().size();
         results.push_back(expr(*node.args[i + 1], scope));
     }
     if (i < node.args.size())
@@ -1681,12 +1838,22 @@ Translator::Expr Translator::decode(const Node& node, const Scope& scope)
     int size = 0;
     CaseForm form;
     // IS gives 1 or 0: a deep subject may stand first (see searchedCaseExpr).
-    form.operandFirst = isDeep(*node.args[0]);
+    form.operandFirst = pulled || isDeep(*node.args[0]);
+    if (pulled) {
+        const Expr& r = results[*pulled];
+        size = std::max(size, r.sql == u"NULL" ? 0 : textSizeOf(r.type));
+        addArm(form, searches[*pulled], convertTo(r, type.kind), false);
+    }
+    // Where a guard holds the CASE around takes another WHEN (see caseExpr()).
+    for (const QString& guard : guards)
+        addArm(form, guard, Expr{QStringLiteral("NULL"), type}, false);
     for (size_t r = 0; r < results.size(); ++r) {
+        if (pulled == r)
+            continue;
         const Expr converted = convertTo(results[r], type.kind);
         size = std::max(size, results[r].sql == u"NULL" ? 0 : textSizeOf(results[r].type));
         if (r < searches.size())
-            addArm(form, subject.sql + QStringLiteral(" IS ") + searches[r], converted, isDeep(*node.args[2 * r + 2]));
+            addArm(form, searches[r], converted, isDeep(*node.args[2 * r + 2]));
         else
             addElse(form, converted);
     }

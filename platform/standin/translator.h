@@ -161,6 +161,10 @@ private:
     Expr literalExpr(const Node& node, const Scope& scope);
     Expr bindExpr(const Node& node, const Scope& scope);
     Expr caseExpr(const Node& node, const Scope& scope);
+    static bool isPullable(const Node& condition, bool guarded);
+    static bool isGuardable(const Node& node);
+    static QString guardedValue(const Node& node, const Expr& e, const QStringList& guards);
+    Expr pulledCondition(const Node& condition, const Scope& scope, const QStringList& guards);
     Expr unaryExpr(const Node& node, const Scope& scope);
     Expr concatExpr(const Node& node, const Scope& scope);
     Expr notExpr(const Node& node, const Scope& scope);
@@ -224,6 +228,10 @@ private:
     QStringList m_hoisted;          ///< subqueries moved to the statement's WITH, in order
     Translation::GateKind m_gateKind = Translation::GateKind::None;
     QString m_gatedObject;
+    /// A searched CASE about to be translated as the left side of a pulled condition, and the
+    /// conditions under which it must give NULL without computing anything (see pulledCondition).
+    const Node* m_guardedCase = nullptr;
+    QStringList m_caseGuards;
 };
 
 } // namespace phmap::standin

@@ -10,9 +10,9 @@ namespace {
 QString repeated(const char* text, int times) { return QString::fromUtf8(text).repeated(times); }
 
 /// `open` n times, the core, then `close` n times.
-QString nested(const char* open, const QString& core, const char* close, int n)
+QString nested(const QString& open, const QString& core, const QString& close, int n)
 {
-    return repeated(open, n) + core + repeated(close, n);
+    return open.repeated(n) + core + close.repeated(n);
 }
 
 struct DeepCase {
@@ -69,6 +69,47 @@ const DeepCase kDeep[] = {
     {"caseNestedInThenHundredsDeep", [] { return "SELECT " + nested("CASE WHEN 1 = 1 THEN ", "'s'", " END", 300) + " X FROM DUAL"; }, "s"},
     {"caseInThenAndDecodeInTurn",
      [] { return "SELECT " + nested("CASE WHEN 1 = 1 THEN DECODE(1, 1, ", "7", ", 0) END", 30) + " X FROM DUAL"; }, "7"},
+    // ... and in a later WHEN condition, tested only after the WHENs before it fail.
+    {"caseNestedInASecondWhen", [] { return "SELECT " + nested("CASE WHEN 1 = 2 THEN 0 WHEN ", "1", " = 1 THEN 1 END", 60) + " X FROM DUAL"; }, "1"},
+    {"caseNestedInASecondWhenWithAnElse",
+     [] { return "SELECT " + nested("CASE WHEN DUMMY = 'Y' THEN 'y' WHEN ", "'s'", " = 's' THEN 's' ELSE 'n' END", 60) + " X FROM DUAL"; }, "s"},
+    {"caseNestedInAThirdWhenWhereAnEarlierHolds",
+     [] {
+         return "SELECT " + nested("CASE WHEN 1 = 2 THEN 'a' WHEN DUMMY = 'X' THEN 'x' WHEN ", "'s'", " = 's' THEN 's' END", 60)
+                + " X FROM DUAL";
+     },
+     "x"},
+    {"caseNestedInASecondWhenOnlyWhereTheFirstFails",
+     [] {
+         return "SELECT CASE WHEN DUMMY = 'X' THEN 'ok' WHEN "
+                + nested("CASE WHEN 1 = 2 THEN 0 WHEN ", "1 / (LENGTH(DUMMY) - 1)", " = 1 THEN 1 END", 30) + " = 1 THEN 'n' END X FROM DUAL";
+     },
+     "ok"},
+    {"caseNestedInASecondWhenComparedWithWhatCouldFail",
+     [] {
+         return "SELECT CASE WHEN DUMMY = 'X' THEN 'ok' WHEN " + nested("CASE WHEN 1 = 2 THEN 0 WHEN ", "1", " = 1 THEN 1 END", 30)
+                + " = 1 / (LENGTH(DUMMY) - 1) THEN 'n' END X FROM DUAL";
+     },
+     "ok"},
+    {"simpleCaseWithADeepOperandNestedInThen",
+     [] { return "SELECT " + nested("CASE " + nested("NVL(", "DUMMY", ", 'a')", 12) + " WHEN 'X' THEN ", "'s'", " ELSE 'n' END", 60) + " X FROM DUAL"; },
+     "s"},
+    {"simpleCaseWithADeepOperandMatchingNone",
+     [] { return "SELECT " + nested("CASE " + nested("NVL(", "DUMMY", ", 'a')", 12) + " WHEN 'Y' THEN ", "'s'", " ELSE 'n' END", 60) + " X FROM DUAL"; },
+     "n"},
+    {"decodeWithADeepSubjectNestedInAResult",
+     [] { return "SELECT " + nested("DECODE(" + nested("NVL(", "DUMMY", ", 'a')", 12) + ", 'X', ", "'r'", ", 'n')", 60) + " X FROM DUAL"; },
+     "r"},
+    {"decodeNestedInASecondSearch", [] { return "SELECT " + nested("DECODE(1, 2, 0, ", "1", ", 1)", 60) + " X FROM DUAL"; }, "1"},
+    {"decodeNestedInASecondSearchWhereTheFirstMatchesNull",
+     [] { return "SELECT " + nested("DECODE(NULL, NULL, 'a', ", "'b'", ", 'b')", 1) + " X FROM DUAL"; }, "a"},
+    {"decodeNestedInASecondSearchOnlyWhereTheFirstFails",
+     [] {
+         return "SELECT DECODE(DUMMY, 'X', 'ok', " + nested("DECODE(1, 2, 0, ", "1 / (LENGTH(DUMMY) - 1)", ", 1)", 30) + ", 'n') X FROM DUAL";
+     },
+     "ok"},
+    {"caseAndDecodeNestedInLaterConditionsInTurn",
+     [] { return "SELECT " + nested("CASE WHEN 1 = 2 THEN 0 WHEN DECODE(1, 2, 0, ", "1", ", 1) = 1 THEN 1 END", 40) + " X FROM DUAL"; }, "1"},
     // A searched CASE in the ELSE of a simple one keeps its own conditions.
     {"searchedCaseInTheElseOfASimpleOne", [] { return QStringLiteral("SELECT CASE 5 WHEN 2 THEN 'a' ELSE CASE WHEN 1 = 1 THEN 'b' END END X FROM DUAL"); }, "b"},
     {"andChain", [] { return "SELECT CASE WHEN 1 = 1" + repeated(" AND 1 = 1", 300) + " THEN 'v' END X FROM DUAL"; }, "v"},
@@ -119,6 +160,8 @@ const LimitCase kLimits[] = {
     {"functionsNestedToTheParsersLimit", [] { return "SELECT " + nested("UPPER(", "'a'", ")", 990) + " FROM DUAL"; }, 3095},
     {"caseNestedInThenPastTheParsersLimit",
      [] { return "SELECT " + nested("CASE WHEN 1 = 1 THEN ", "'s'", " END", 1000) + " X FROM DUAL"; }, 3095},
+    {"caseNestedInASecondWhenToTheParsersLimit",
+     [] { return "SELECT " + nested("CASE WHEN DUMMY = 'Y' THEN 0 WHEN ", "1", " = 1 THEN 1 END", 330) + " X FROM DUAL"; }, 3095},
     {"inListOfMoreThanAThousand", [] { return "SELECT 1 FROM DUAL WHERE 1 IN (0" + repeated(", 0", 1000) + ")"; }, 1795},
     {"moreThanAThousandColumns", [] { return "SELECT 1" + repeated(", 1", 1000) + " FROM DUAL"; }, 1792},
     {"concatenationPast4000Bytes", [] { return QStringLiteral("SELECT LPAD('x', 3000) || LPAD('y', 3000) FROM DUAL"); }, 1489},
