@@ -19,7 +19,7 @@ std::unique_ptr<Query> nestedAggregatesAsTwoBlocks(const Query& query)
     auto inner = std::make_unique<Query>();
     for (const FromItem& f : query.from)
         inner->from.push_back(FromItem{f.table, f.subquery ? clone(*f.subquery) : nullptr, f.alias, f.join,
-                                       f.on ? clone(*f.on) : nullptr});
+                                       f.on ? clone(*f.on) : nullptr, f.withName, f.joinedLast});
     inner->where = query.where ? clone(*query.where) : nullptr;
     for (const NodePtr& g : query.groupBy)
         inner->groupBy.push_back(clone(*g));
@@ -82,7 +82,7 @@ std::unique_ptr<Query> nestedAggregatesAsTwoBlocks(const Query& query)
     result->offset = query.offset ? clone(*query.offset) : nullptr;
     result->fetch = query.fetch ? clone(*query.fetch) : nullptr;
     inner->height = query.height;
-    result->from.push_back(FromItem{{}, std::move(inner), QStringLiteral("\x1f" "G"), JoinKind::Comma, nullptr});
+    result->from.push_back(FromItem{{}, std::move(inner), QStringLiteral("\x1f" "G"), JoinKind::Comma, nullptr, {}, false});
     result->height = query.height + 1;
     return result;
 }

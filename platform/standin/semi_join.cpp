@@ -377,7 +377,7 @@ public:
             aggregate->args.push_back(clone(*a, rename));
         sub->items.push_back(SelectItem{finished(std::move(aggregate)), false, {}, QStringLiteral("V")});
         for (const FromItem& f : join.from)
-            sub->from.push_back(FromItem{f.table, nullptr, renamed.value(f.alias), JoinKind::Comma, nullptr});
+            sub->from.push_back(FromItem{f.table, nullptr, renamed.value(f.alias), JoinKind::Comma, nullptr, {}, false});
         std::vector<NodePtr> where;
         if (join.where)
             where.push_back(clone(*join.where, rename));
@@ -558,7 +558,7 @@ std::unique_ptr<Query> SemiJoinRewrite::rewrite(const Query& top) const
     }
     for (const FromItem& f : block->from)
         if (!kept.contains(f.alias))
-            exists->from.push_back(FromItem{f.table, nullptr, f.alias, JoinKind::Comma, nullptr});
+            exists->from.push_back(FromItem{f.table, nullptr, f.alias, JoinKind::Comma, nullptr, {}, false});
     if (exists->from.empty())
         return nullptr;
     exists->where = conjunction(std::move(semi));
@@ -575,7 +575,7 @@ std::unique_ptr<Query> SemiJoinRewrite::rewrite(const Query& top) const
     auto reduced = std::make_unique<Query>();
     for (const FromItem& f : block->from)
         if (kept.contains(f.alias))
-            reduced->from.push_back(FromItem{f.table, nullptr, f.alias, JoinKind::Comma, nullptr});
+            reduced->from.push_back(FromItem{f.table, nullptr, f.alias, JoinKind::Comma, nullptr, {}, false});
     for (const SelectItem& item : block->items) {
         if (item.star) {
             if (kept.contains(item.starQualifier))
@@ -602,7 +602,7 @@ std::unique_ptr<Query> SemiJoinRewrite::rewrite(const Query& top) const
     if (reduced->from.empty() || !join.valid())
         return nullptr;
 
-    result->from.push_back(FromItem{{}, std::move(reduced), alias, JoinKind::Comma, nullptr});
+    result->from.push_back(FromItem{{}, std::move(reduced), alias, JoinKind::Comma, nullptr, {}, false});
     for (const OrderItem& o : top.orderBy)
         result->orderBy.push_back(OrderItem{clone(*o.expr), o.descending, o.nulls});
     finish(*result);

@@ -164,7 +164,8 @@ std::unique_ptr<Query> clone(const Query& query)
     for (const SelectItem& i : query.items)
         copy->items.push_back(SelectItem{cloneOrNull(i.expr.get()), i.star, i.starQualifier, i.alias});
     for (const FromItem& f : query.from)
-        copy->from.push_back(FromItem{f.table, f.subquery ? clone(*f.subquery) : nullptr, f.alias, f.join, cloneOrNull(f.on.get())});
+        copy->from.push_back(FromItem{f.table, f.subquery ? clone(*f.subquery) : nullptr, f.alias, f.join, cloneOrNull(f.on.get()),
+                                      f.withName, f.joinedLast});
     copy->where = cloneOrNull(query.where.get());
     copy->groupBy = cloneAll(query.groupBy);
     copy->having = cloneOrNull(query.having.get());

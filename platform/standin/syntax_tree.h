@@ -80,6 +80,12 @@ struct FromItem {
     QString alias;                  ///< folded; empty when none
     JoinKind join = JoinKind::Comma;
     NodePtr on;
+    /// With a subquery: the name it is computed once under, in a WITH at the head of the block,
+    /// for another item to read too. Without table or subquery: the WITH this item reads.
+    QString withName;
+    /// Joined after every other item of the block with CROSS JOIN, its conditions in WHERE (a
+    /// rewrite's grouped copy, looked up once per row of the rest; always the last items).
+    bool joinedLast = false;
 };
 
 struct Query {

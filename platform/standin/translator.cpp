@@ -7,6 +7,7 @@
 #include "platform/standin/parser.h"
 #include "platform/standin/semantic_check.h"
 #include "platform/standin/semi_join.h"
+#include "platform/standin/window_joins.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -158,6 +159,15 @@ QString constantKey(const QString& sql)
 {
     static const QRegularExpression wholeNumber(QStringLiteral(R"(^[\s(+-]*[0-9]+[\s)]*$)"));
     return wholeNumber.match(sql).hasMatch() ? QStringLiteral("CAST(") + sql + QStringLiteral(" AS INTEGER)") : sql;
+}
+
+/// Whether an analytic call stands in the expression outside its subqueries.
+bool hasWindowOutsideSubqueries(const Node& node)
+{
+    if (node.hasOver)
+        return true;
+    const auto any = [](const NodePtr& n) { return n && hasWindowOutsideSubqueries(*n); };
+    return std::any_of(node.args.begin(), node.args.end(), any) || any(node.operand) || any(node.elseExpr);
 }
 
 /// Whether any of the conditions holds, each in parentheses.
@@ -330,7 +340,7 @@ void Translator::resetStatementState()
 {
     m_binds.clear();
     m_aliasCounter = 0;
-    m_windows = nullptr;
+    m_withColumns.clear();
     m_depth = 0;
     m_textDepth = 0;
     m_lowestLevel = 0;
@@ -566,6 +576,20 @@ Translator::Source Translator::makeSource(const FromItem& item, const Scope* par
         s.columns = q.columns;
         s.name = item.alias;
         s.aliased = !item.alias.isEmpty();
+        if (!item.withName.isEmpty())
+            m_withColumns.insert(item.withName, s.columns);
+        return s;
+    }
+    if (item.table.isEmpty()) {
+        // A subquery the block around computes once, in its WITH (see window_joins.h).
+        const auto columns = m_withColumns.constFind(item.withName);
+        Q_ASSERT(columns != m_withColumns.constEnd());
+        if (columns == m_withColumns.constEnd())
+            throw DatabaseError(600, QStringLiteral("internal error: %1 read before it is computed").arg(quoted(item.withName)));
+        s.sqlFrom = quoted(item.withName);
+        s.columns = *columns;
+        s.name = item.alias;
+        s.aliased = !item.alias.isEmpty();
         return s;
     }
     const QStringList& t = item.table;
@@ -592,16 +616,16 @@ Translator::Source Translator::makeSource(const FromItem& item, const Scope* par
 }
 
 // The block is translated as written first, so that its checks and errors are the statement's;
-// the DISTINCT is taken when it describes the same columns with the same binds. Whatever the
+// a pass's rewrite is taken when it describes the same columns with the same binds. Whatever the
 // discarded translation added to the statement's binds and WITH is taken back.
-Translator::QueryText Translator::groupedAsDistinct(const Query& query, const Query& distinct, const Scope* parent)
+Translator::QueryText Translator::rewrittenIfSame(const Query& query, const Query& rewrite, const Scope* parent, bool compound)
 {
     const qsizetype binds = m_binds.size(), hoisted = m_hoisted.size();
     const Query* const keptBefore = m_keepAsWritten;
     m_keepAsWritten = &query;
     QueryText written;
     try {
-        written = translateBlock(query, parent, false);
+        written = translateBlock(query, parent, compound);
     } catch (...) {
         m_keepAsWritten = keptBefore;
         throw;
@@ -611,7 +635,7 @@ Translator::QueryText Translator::groupedAsDistinct(const Query& query, const Qu
     m_binds.resize(binds);
     m_hoisted.resize(hoisted);
     try {
-        QueryText rewritten = translateBlock(distinct, parent, false);
+        QueryText rewritten = translateBlock(rewrite, parent, compound);
         const QStringList rewrittenBinds = m_binds.mid(binds);
         if (QSet<QString>(rewrittenBinds.begin(), rewrittenBinds.end()) == QSet<QString>(writtenBinds.begin(), writtenBinds.end())
             && sameColumns(rewritten.columns, written.columns))
@@ -645,9 +669,11 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         unsupported(QStringLiteral("ROWNUM in GROUP BY or HAVING"));
     if (rownumIn(query.where.get()))
         return rownumLimited(query, parent, compound);
+    // The tree passes, in order; each is taken only when it gives the same columns and binds.
     if (!compound && &query != m_keepAsWritten)
         if (const std::unique_ptr<Query> distinct = groupAsDistinct(query))
-            return groupedAsDistinct(query, *distinct, parent);
+            return rewrittenIfSame(query, *distinct, parent, false);
+    const qsizetype bindsBefore = m_binds.size(), hoistedBefore = m_hoisted.size();
     Scope scope;
     scope.parent = parent;
     scope.level = parent ? parent->level + 1 : 0;
@@ -655,23 +681,24 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         scope.sources.push_back(makeSource(item, parent));
     if (query.items.size() > 1000)
         throw DatabaseError(1792, QStringLiteral("maximum number of columns in a table or view is 1000"));
-
-    // Windows of a block that neither groups nor depends on an enclosing query may be computed
-    // from a grouped copy of the block instead (see windowAsJoin()). The copy reads the tables
-    // again through their indexes, and the block's subqueries through a materialized WITH that
-    // both read; a branch of a compound query cannot carry a WITH.
-    WindowBlock windows;
-    windows.query = &query;
-    windows.scope = &scope;
-    windows.withNames.resize(query.from.size());
-    const bool hasSubquery = std::any_of(query.from.begin(), query.from.end(), [](const FromItem& i) { return bool(i.subquery); });
-    windows.enabled = !parent && query.groupBy.empty() && !query.having && !(compound && hasSubquery)
-                      && std::none_of(query.items.begin(), query.items.end(),
-                                      [](const SelectItem& i) { return i.expr && hasPlainAggregate(*i.expr); })
-                      && std::none_of(query.orderBy.begin(), query.orderBy.end(),
-                                      [](const OrderItem& o) { return hasPlainAggregate(*o.expr); });
-    WindowBlock* const enclosingWindows = m_windows;
-    m_windows = &windows;
+    // A window is asked about with the block's sources: whether its ORDER BY keys have one value
+    // per partition depends on the tables' keys. A block that reads an enclosing query keeps its
+    // windows (the copy would be correlated, computed again for every row outside).
+    if (!parent && &query != m_keepAsWritten && std::any_of(query.items.begin(), query.items.end(), [](const SelectItem& i) {
+            return i.expr && hasWindowOutsideSubqueries(*i.expr);
+        })) {
+        const std::unique_ptr<Query> joined = windowsAsJoins(query, compound, [&](const Node& window) {
+            const QStringList partition = partitionList(window, scope);
+            if ((window.names[0] == u"MAX" || window.names[0] == u"MIN") && partition.contains(expr(*window.args[0], scope).sql))
+                return false;  // the key itself (see aggregateCall())
+            return orderedByPartitionOnly(window, scope, partition);
+        });
+        if (joined) {
+            m_binds.resize(bindsBefore);
+            m_hoisted.resize(hoistedBefore);
+            return rewrittenIfSame(query, *joined, parent, compound);
+        }
+    }
 
     QSet<QString> groupColumns;
     const bool grouped = semantics::isGroupedBlock(query);
@@ -688,8 +715,9 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     for (const SelectItem& item : query.items) {
         if (item.star) {
             bool found = item.starQualifier.isEmpty();
-            for (const Source& s : scope.sources) {
-                if (!item.starQualifier.isEmpty() && s.name != item.starQualifier)
+            for (size_t si = 0; si < scope.sources.size(); ++si) {
+                const Source& s = scope.sources[si];
+                if ((!item.starQualifier.isEmpty() && s.name != item.starQualifier) || query.from[si].joinedLast)
                     continue;
                 found = true;
                 QSet<QString> seen;
@@ -710,7 +738,6 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         selectSql << e.sql + QStringLiteral(" AS ") + quoted(name);
         outputs << ResultColumn{name, e.type};
     }
-    m_windows = enclosingWindows;
     scope.groupColumns = nullptr;
 
     // The grouping rules, with columns named by the SQL they translate to (one text however the
@@ -726,19 +753,19 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
         return {};
     }, outputNames);
 
+    // A subquery another item reads too is computed once, materialized, in a WITH.
     QStringList with;
-    for (qsizetype i = 0; i < windows.withNames.size(); ++i) {
-        if (windows.withNames[i].isEmpty())
+    for (size_t i = 0; i < query.from.size(); ++i) {
+        if (!query.from[i].subquery || query.from[i].withName.isEmpty())
             continue;
-        Source& s = scope.sources[size_t(i)];
-        with << quoted(windows.withNames[i]) + QStringLiteral(" AS MATERIALIZED ") + s.sqlFrom;
-        s.sqlFrom = quoted(windows.withNames[i]);
+        Source& s = scope.sources[i];
+        with << quoted(query.from[i].withName) + QStringLiteral(" AS MATERIALIZED ") + s.sqlFrom;
+        s.sqlFrom = quoted(query.from[i].withName);
     }
     FromWhere fw = fromAndWhere(query, scope);
-    for (const WindowJoin& join : windows.joins) {
-        fw.from += QStringLiteral(" CROSS JOIN ") + join.sql + QStringLiteral(" AS ") + quoted(join.alias);
-        fw.where << join.conditions;
-    }
+    for (size_t i = 0; i < query.from.size(); ++i)
+        if (query.from[i].joinedLast)
+            fw.from += QStringLiteral(" CROSS JOIN ") + scope.sources[i].sqlFrom + QStringLiteral(" AS ") + quoted(scope.sources[i].sqlAlias);
 
     QStringList groupSql;
     for (const auto& e : query.groupBy)
@@ -781,11 +808,12 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
 Translator::FromWhere Translator::fromAndWhere(const Query& query, const Scope& scope)
 {
     const Scope* const parent = scope.parent;
-    const bool ansi = std::any_of(query.from.begin(), query.from.end(), [](const FromItem& i) { return i.join != JoinKind::Comma; });
+    // Items joined last are the caller's to place (see FromItem::joinedLast).
+    const int n = int(std::count_if(query.from.begin(), query.from.end(), [](const FromItem& i) { return !i.joinedLast; }));
+    const bool ansi = std::any_of(query.from.begin(), query.from.begin() + n, [](const FromItem& i) { return i.join != JoinKind::Comma; });
     // Old-style outer joins become LEFT JOINs.
     std::vector<const Node*> conjuncts;
     splitConjuncts(query.where.get(), conjuncts);
-    const int n = int(scope.sources.size());
     std::vector<std::vector<const Node*>> onTerms(n);
     std::vector<int> outerOf(n, -2);  // -2 not an inner table, -1 inner with no outer table, else index
     std::vector<const Node*> whereTerms;
@@ -1924,68 +1952,6 @@ QString Translator::frameBound(const FrameBound& bound, bool range)
     return offset + (bound.kind == BoundKind::Preceding ? QStringLiteral(" PRECEDING") : QStringLiteral(" FOLLOWING"));
 }
 
-// An aggregate over whole partitions (no ORDER BY, or one on keys constant per partition) in a block that
-// neither groups nor refers to an enclosing query is the same aggregate over a grouped copy of
-// the block, joined back on the partition keys (IS, so NULL keys meet as PARTITION BY groups
-// them). SQLite computes a window by sorting every row, all its columns with it, into a
-// buffer; the copy carries only the keys and the argument, which for wide rows is much cheaper.
-std::optional<Translator::Expr> Translator::windowAsJoin(const Node& node, const Scope& scope, const QString& function,
-                                                         const QStringList& partition, SqlType type)
-{
-    WindowBlock* const block = m_windows;
-    if (!block || !block->enabled || block->scope != &scope || !orderedByPartitionOnly(node, scope, partition))
-        return std::nullopt;
-
-    // The same window twice in one block reads the same copy.
-    const QString key = function + u'\x1e' + partition.join(u'\x1f');
-    auto same = std::find_if(block->joins.begin(), block->joins.end(), [&](const WindowJoin& j) { return j.key == key; });
-    if (same == block->joins.end()) {
-        // The copy reads the same sources under aliases of its own; a subquery is read from the
-        // WITH the block will put it in, so it runs once for both.
-        m_windows = nullptr;
-        Scope copy = *block->scope;
-        for (size_t i = 0; i < copy.sources.size(); ++i) {
-            copy.sources[i].sqlAlias = QStringLiteral("s%1").arg(++m_aliasCounter);
-            if (!block->query->from[i].subquery)
-                continue;
-            QString& name = block->withNames[i];
-            if (name.isEmpty())
-                name = QStringLiteral("s%1").arg(++m_aliasCounter);
-            copy.sources[i].sqlFrom = quoted(name);
-        }
-        const FromWhere fw = fromAndWhere(*block->query, copy);
-        QStringList keys, select;
-        for (int i = 0; i < int(node.partitionBy.size()); ++i) {
-            keys << constantKey(expr(*node.partitionBy[size_t(i)], copy).sql);
-            select << keys.last() + QStringLiteral(" AS ") + quoted(QStringLiteral("K%1").arg(i + 1));
-        }
-        const QString aggregate = node.names[0];
-        QString argument = QStringLiteral("*");
-        if (!node.starArgument) {
-            const Expr e = expr(*node.args[0], copy);
-            argument = aggregate == u"SUM" || aggregate == u"AVG" ? toNumber(e).sql : e.sql;
-        }
-        m_windows = block;
-        select << QStringLiteral("%1(%2) AS \"V\"").arg(aggregateFunction(aggregate), argument);
-        QString sql = QStringLiteral("(SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fw.from;
-        if (!fw.where.empty())
-            sql += QStringLiteral(" WHERE ") + chain(fw.where, QStringLiteral(" AND "));
-        if (!keys.empty())
-            sql += QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
-        sql += u')';
-
-        WindowJoin join;
-        join.key = key;
-        join.alias = QStringLiteral("s%1").arg(++m_aliasCounter);
-        join.sql = sql;
-        for (int i = 0; i < partition.size(); ++i)
-            join.conditions << QStringLiteral("(%1.\"K%2\" IS %3)").arg(quoted(join.alias), QString::number(i + 1), partition[i]);
-        block->joins.push_back(join);
-        same = block->joins.end() - 1;
-    }
-    return Expr{quoted(same->alias) + QStringLiteral(".\"V\""), type};
-}
-
 // Every ORDER BY key has one value within a partition: it is a partition key, or a column of a
 // table of the block whose whole primary key is among the partition keys (one key value names one
 // row, and a row an outer join left out has NULL in every column).
@@ -2243,8 +2209,6 @@ Translator::Expr Translator::aggregateCall(const Node& node, const Scope& scope)
         // A frame need not hold the current row, nor the whole partition.
         if (!node.frame && (name == u"MAX" || name == u"MIN") && partition.contains(inner))
             return {inner, type};
-        if (auto joined = node.frame ? std::nullopt : windowAsJoin(node, scope, sql, partition, type))
-            return *joined;
         sql += windowClause(node, scope, partition, true);
     }
     return {sql, type};

@@ -9,7 +9,7 @@
 // Aggregate windows are given the cheapest form SQLite has for the same values: an ORDER BY on
 // keys that have one value per partition (partition keys, or columns of a table whose primary key
 // is among them) is dropped (every row is a peer), and a window over whole partitions becomes a
-// join with a grouped copy of its block. A GROUP BY without aggregates that selects exactly its
+// join with a grouped copy of its block (window_joins.h). A GROUP BY without aggregates that selects exactly its
 // keys, under an ORDER BY, becomes a DISTINCT ordered by the keys after the ORDER BY's own terms
 // (group_as_distinct.h).
 //
@@ -103,34 +103,15 @@ private:
         QString from;
         QStringList where;  ///< conjuncts
     };
-    /// A window computed as a join with a grouped copy of its block: `sql` is the copy, joined
-    /// under `alias` on `conditions`.
-    struct WindowJoin {
-        QString key;
-        QString alias;
-        QString sql;
-        QStringList conditions;
-    };
-    /// The block whose select list is being translated, for windows that become joins.
-    struct WindowBlock {
-        const Query* query = nullptr;
-        const Scope* scope = nullptr;
-        bool enabled = false;
-        std::vector<WindowJoin> joins;
-        QStringList withNames;  ///< per FROM item: the WITH name its subquery moves to, once a copy reads it
-    };
-
     void resetStatementState();
     QueryText translateQuery(const Query& query, const Scope* parent);
     QueryText subquery(const Query& query, const Scope* parent);
     QString withHoisted(const QString& sql);
     QueryText translateBlock(const Query& query, const Scope* parent, bool compound);
-    QueryText groupedAsDistinct(const Query& query, const Query& distinct, const Scope* parent);
+    QueryText rewrittenIfSame(const Query& query, const Query& rewrite, const Scope* parent, bool compound);
     QueryText rownumLimited(const Query& query, const Scope* parent, bool compound);
     QString rowLimit(const Query& query, const Scope* parent);
     FromWhere fromAndWhere(const Query& query, const Scope& scope);
-    std::optional<Expr> windowAsJoin(const Node& node, const Scope& scope, const QString& function,
-                                     const QStringList& partition, SqlType type);
     Source makeSource(const FromItem& item, const Scope* parent);
     void translateDml(const Statement& st, Translation& out);
     void translateCallBlock(const Statement& st, Translation& out);
@@ -218,10 +199,11 @@ private:
     QStringList m_binds;
     QHash<QString, SqlType::Kind> m_bindKinds;
     int m_aliasCounter = 0;
-    WindowBlock* m_windows = nullptr;
+    /// The columns of each subquery the statement computes once in a WITH, by its name.
+    QHash<QString, QList<ResultColumn>> m_withColumns;
     /// Blocks whose aggregate's argument is being translated: a subquery there reads a row.
     std::vector<const Scope*> m_aggregating;
-    const Query* m_keepAsWritten = nullptr;  ///< the block groupedAsDistinct() translates as written
+    const Query* m_keepAsWritten = nullptr;  ///< the block rewrittenIfSame() translates as written
     int m_depth = 0;                ///< levels of expr() and translateQuery() now open
     int m_textDepth = 0;            ///< subqueries nested in the SQLite text being written
     int m_lowestLevel = 0;          ///< the outermost query level a column was found in
