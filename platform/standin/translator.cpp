@@ -59,6 +59,8 @@ const QHash<QString, RoutineInfo>& routines()
 constexpr int kMaxDepth = 2000;
 // Subqueries nested deeper than this in one SQLite text move to the statement's WITH.
 constexpr int kMaxTextDepth = 3;
+// Rewrites of blocks nested in blocks being rewritten (see translateBlock()).
+constexpr int kMaxPassDepth = 2;
 // SQLite takes at most 127 arguments in a function call; longer lists are folded.
 constexpr int kMaxArguments = 100;
 
@@ -342,6 +344,7 @@ void Translator::resetStatementState()
     m_aliasCounter = 0;
     m_withColumns.clear();
     m_depth = 0;
+    m_passDepth = 0;
     m_textDepth = 0;
     m_lowestLevel = 0;
     m_hoisted.clear();
@@ -620,6 +623,7 @@ Translator::Source Translator::makeSource(const FromItem& item, const Scope* par
 // discarded translation added to the statement's binds and WITH is taken back.
 Translator::QueryText Translator::rewrittenIfSame(const Query& query, const Query& rewrite, const Scope* parent, bool compound)
 {
+    const Level passes(m_passDepth);
     const qsizetype binds = m_binds.size(), hoisted = m_hoisted.size();
     const Query* const keptBefore = m_keepAsWritten;
     m_keepAsWritten = &query;
@@ -670,7 +674,11 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     if (rownumIn(query.where.get()))
         return rownumLimited(query, parent, compound);
     // The tree passes, in order; each is taken only when it gives the same columns and binds.
-    if (!compound && &query != m_keepAsWritten)
+    // A block a pass takes is translated twice and its FROM subqueries with it, so a pass is
+    // tried in at most two such translations around each other: subqueries nested in FROM, each
+    // of a shape a pass takes, cost no more than a few times their text.
+    const bool passes = &query != m_keepAsWritten && m_passDepth < kMaxPassDepth;
+    if (!compound && passes)
         if (const std::unique_ptr<Query> distinct = groupAsDistinct(query))
             return rewrittenIfSame(query, *distinct, parent, false);
     const qsizetype bindsBefore = m_binds.size(), hoistedBefore = m_hoisted.size();
@@ -684,7 +692,7 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
     // A window is asked about with the block's sources: whether its ORDER BY keys have one value
     // per partition depends on the tables' keys. A block that reads an enclosing query keeps its
     // windows (the copy would be correlated, computed again for every row outside).
-    if (!parent && &query != m_keepAsWritten && std::any_of(query.items.begin(), query.items.end(), [](const SelectItem& i) {
+    if (!parent && passes && std::any_of(query.items.begin(), query.items.end(), [](const SelectItem& i) {
             return i.expr && hasWindowOutsideSubqueries(*i.expr);
         })) {
         const std::unique_ptr<Query> joined = windowsAsJoins(query, compound, [&](const Node& window) {

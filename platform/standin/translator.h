@@ -205,6 +205,7 @@ private:
     std::vector<const Scope*> m_aggregating;
     const Query* m_keepAsWritten = nullptr;  ///< the block rewrittenIfSame() translates as written
     int m_depth = 0;                ///< levels of expr() and translateQuery() now open
+    int m_passDepth = 0;            ///< rewrittenIfSame() calls now open
     int m_textDepth = 0;            ///< subqueries nested in the SQLite text being written
     int m_lowestLevel = 0;          ///< the outermost query level a column was found in
     QStringList m_hoisted;          ///< subqueries moved to the statement's WITH, in order

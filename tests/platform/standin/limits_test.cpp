@@ -116,6 +116,11 @@ const DeepCase kDeep[] = {
     {"concatenatedParts", [] { return "SELECT LENGTH('a'" + repeated(" || 'a'", 299) + ") X FROM DUAL"; }, "300"},
     {"nestedFromSubqueries",
      [] { return nested("SELECT X FROM (", "SELECT 5 X FROM DUAL", ")", 60); }, "5"},
+    // Each block a rewrite takes is translated twice: nested, they must not multiply.
+    {"windowsInNestedFromSubqueries",
+     [] { return nested("SELECT COUNT(*) OVER () N FROM (", "SELECT 1 N FROM DUAL", ")", 40); }, "1"},
+    {"groupingsInNestedFromSubqueries",
+     [] { return nested("SELECT N FROM (", "SELECT 1 N FROM DUAL", ") GROUP BY N ORDER BY N", 40); }, "1"},
     {"nestedInSubqueries",
      [] { return "SELECT 'sim' X FROM DUAL WHERE 1 IN " + nested("(SELECT 1 FROM DUAL WHERE 1 IN ", "(SELECT 1 FROM DUAL)", ")", 254); },
      "sim"},
