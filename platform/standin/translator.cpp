@@ -696,10 +696,14 @@ Translator::QueryText Translator::translateBlock(const Query& query, const Scope
             return i.expr && hasWindowOutsideSubqueries(*i.expr);
         })) {
         const std::unique_ptr<Query> joined = windowsAsJoins(query, compound, [&](const Node& window) {
-            const QStringList partition = partitionList(window, scope);
-            if ((window.names[0] == u"MAX" || window.names[0] == u"MIN") && partition.contains(expr(*window.args[0], scope).sql))
-                return false;  // the key itself (see aggregateCall())
-            return orderedByPartitionOnly(window, scope, partition);
+            try {
+                const QStringList partition = partitionList(window, scope);
+                if ((window.names[0] == u"MAX" || window.names[0] == u"MIN") && partition.contains(expr(*window.args[0], scope).sql))
+                    return false;  // the key itself (see aggregateCall())
+                return orderedByPartitionOnly(window, scope, partition);
+            } catch (const DatabaseError&) {
+                return false;  // the block as written fails with the error it meets first
+            }
         });
         if (joined) {
             m_binds.resize(bindsBefore);

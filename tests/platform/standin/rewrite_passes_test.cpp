@@ -165,7 +165,14 @@ TEST_F(RewritePassFixture, sameWindowTwiceReadsOneCopyAndKeepsItsName)
     EXPECT_EQ(rows(statement), QStringLiteral("1|2"));
 }
 
-// The chamber openings' and the items' head counts and the totals' sum run as joins.
+// The block as written is translated first: its first error is the statement's, not one of a
+// window's partition keys met while the pass looks at it.
+TEST_F(RewritePassFixture, windowsAsJoinsKeepTheBlocksFirstError)
+{
+    EXPECT_EQ(errorCode(QStringLiteral("SELECT NVL(1, 2, 3) X, COUNT(*) OVER (PARTITION BY NOPE) N FROM ZUNTA_MAT.CAMARA")), 939);
+}
+
+// The items' head counts and the totals' sum run as joins.
 TEST_F(RewritePassFixture, theReportsWindowsRunAsJoins)
 {
     for (const QString& statement : {statements::kItems, statements::kTotals})
