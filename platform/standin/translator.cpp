@@ -1289,8 +1289,12 @@ Translator::Expr Translator::expr(const Node& node, const Scope& scope)
         return arithmetic(node, scope);
     case NodeKind::Concat:
         return concatExpr(node, scope);
-    case NodeKind::Compare:
-        return compare(expr(*node.args[0], scope), node.text, expr(*node.args[1], scope));
+    case NodeKind::Compare: {
+        // Left before right, as written: the order of a call's arguments is the compiler's choice,
+        // and the first failing operand's error is the statement's.
+        const Expr left = expr(*node.args[0], scope);
+        return compare(left, node.text, expr(*node.args[1], scope));
+    }
     case NodeKind::And:
     case NodeKind::Or:
         return logical(node, scope);

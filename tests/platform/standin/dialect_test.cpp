@@ -123,6 +123,7 @@ const ErrorCase kErrors[] = {
     {"unknownTable", "SELECT * FROM ZUNTA_PEC.NAO_EXISTE", 942, "table or view does not exist"},
     {"internalTableIsUnreachable", "SELECT * FROM \"STANDIN$USER\"", 942, "does not exist"},
     {"unknownColumn", "SELECT C.NADA FROM ZUNTA_MAT.CAMARA C", 904, "\"C\".\"NADA\""},
+    {"firstUnknownColumnOfAComparison", "SELECT 1 FROM DUAL WHERE NADA_A = NADA_B", 904, "NADA_A"},
     {"ambiguousColumn", "SELECT DESCRICAO FROM ZUNTA_MAT.CAMARA C, ZUNTA_PCP.LINHA_PRODUCAO L", 918, "ambiguously"},
     {"invalidNumber", "SELECT '5x' + 1 X FROM DUAL", 1722, "invalid number"},
     {"numberWithFullStopAfterNls", "SELECT '5.8' + 1 X FROM DUAL", 1722, "invalid number"},
