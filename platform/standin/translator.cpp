@@ -63,6 +63,12 @@ constexpr int kMaxTextDepth = 3;
 constexpr int kMaxPassDepth = 2;
 // SQLite takes at most 127 arguments in a function call; longer lists are folded.
 constexpr int kMaxArguments = 100;
+// A CASE or DECODE deep in a later condition is written first under the conditions before it,
+// which are repeated twice at every level below; past this many of them, or this much of their
+// text, it stays where it is (and a statement that deep fails with 3095), so no statement makes
+// the text large (at most about a hundred levels of 8 KiB).
+constexpr qsizetype kMaxGuards = 100;
+constexpr qsizetype kMaxGuardChars = qsizetype(1) << 12;
 
 class Level {
 public:
@@ -141,6 +147,15 @@ private:
     Stack& m_stack;
     bool m_pushed;
 };
+
+/// The length of a list of SQL texts, all together.
+qsizetype textSize(const QStringList& texts)
+{
+    qsizetype size = 0;
+    for (const QString& t : texts)
+        size += t.size();
+    return size;
+}
 
 /// Conditions that must all hold, each in parentheses (one may be an OR) when there are several.
 QString conjunction(const QStringList& conditions)
@@ -1385,15 +1400,9 @@ Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
         operand = expr(*node.operand, scope);
         sql += u' ' + operand.sql;
     }
-    // The first later WHEN condition deep enough to be written first (see pulledCondition). The
-    // guards are repeated twice at every level below, so past a bound of their number and length
-    // it stays where it is (and a statement that deep fails with 3095): no statement makes the
-    // text large (at most about a hundred levels of 8 KiB).
-    constexpr qsizetype kMaxGuards = 100;
-    constexpr qsizetype kMaxGuardChars = qsizetype(1) << 12;
-    qsizetype guardChars = 0;
-    for (const QString& g : guards)
-        guardChars += g.size();
+    // The first later WHEN condition deep enough to be written first (see pulledCondition), within
+    // the bounds of kMaxGuards and kMaxGuardChars.
+    qsizetype guardChars = textSize(guards);
     std::optional<size_t> pulled;
     std::vector<QString> whens;
     std::vector<Expr> results;
@@ -1824,11 +1833,7 @@ Translator::Expr Translator::decode(const Node& node, const Scope& scope)
     // deep WHEN condition is (see pulledCondition): its CASE or DECODE gives NULL where a guard or
     // an earlier search holds, and the condition is then not 1 by its last term. A deep subject
     // stands first itself, so then none is.
-    constexpr qsizetype kMaxGuards = 100;
-    constexpr qsizetype kMaxGuardChars = qsizetype(1) << 12;
-    qsizetype guardChars = 0;
-    for (const QString& g : guards)
-        guardChars += g.size();
+    qsizetype guardChars = textSize(guards);
     std::optional<size_t> pulled;
     QStringList earlier;  // the conditions of the searches before the one being translated
     const auto search = [&](size_t i) {
