@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace phmap::standin {
 
@@ -194,6 +195,12 @@ QString anyOf(const QStringList& conditions)
     for (const QString& c : conditions)
         terms << u'(' + c + u')';
     return chain(terms, QStringLiteral(" OR "));
+}
+
+/// `sql`, or NULL where one of the conditions holds (without computing `sql` there).
+QString nullWhereAny(const QStringList& conditions, const QString& sql)
+{
+    return QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(anyOf(conditions), sql);
 }
 
 /// Whether an expression nests deep enough to be written flat (see Translator::searchedCaseExpr):
@@ -1386,12 +1393,7 @@ Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
 {
     // Guards the CASE around this one set for it (see pulledCondition): taken before anything of
     // this CASE is translated, so no CASE inside it sees them.
-    QStringList guards;
-    if (&node == m_guardedCase) {
-        guards = std::move(m_caseGuards);
-        m_caseGuards.clear();
-        m_guardedCase = nullptr;
-    }
+    const QStringList guards = takeGuards(node);
     // Every result must be of one type, and a simple CASE compares values of one type: the
     // server converts neither (ORA-00932). NULL and binds of no known type go with the rest.
     QString sql = QStringLiteral("CASE");
@@ -1491,6 +1493,25 @@ Translator::Expr Translator::caseExpr(const Node& node, const Scope& scope)
     return searchedCaseExpr(std::move(form), resultType(type, size));
 }
 
+QStringList Translator::takeGuards(const Node& node)
+{
+    if (&node != m_guardedCase)
+        return {};
+    m_guardedCase = nullptr;
+    return std::exchange(m_caseGuards, {});
+}
+
+/// `node`, a CASE or DECODE (see isGuardable), translated with `guards` as its first arms.
+Translator::Expr Translator::guardedExpr(const Node& node, const Scope& scope, const QStringList& guards)
+{
+    m_guardedCase = &node;
+    m_caseGuards = guards;
+    Expr e = expr(node, scope);
+    Q_ASSERT(!m_guardedCase);  // caseExpr() and decode() take them first
+    m_guardedCase = nullptr;
+    return e;
+}
+
 // A searched CASE deep in a later WHEN condition of another (WHEN a THEN x WHEN (CASE ...) = 1
 // THEN y) would cost SQLite's parser three entries a level, and it may be computed only where
 // the WHENs before it fail. It is written first, as the operand (one entry a level), with the
@@ -1524,17 +1545,13 @@ QString Translator::guardedValue(const Node& node, const Expr& e, const QStringL
     if (guards.empty() || node.kind == NodeKind::Number || node.kind == NodeKind::Null || node.kind == NodeKind::String
         || node.kind == NodeKind::Column)
         return e.sql;
-    return QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(anyOf(guards), e.sql);
+    return nullWhereAny(guards, e.sql);
 }
 
 Translator::Expr Translator::pulledCondition(const Node& condition, const Scope& scope, const QStringList& guards)
 {
     Q_ASSERT(isPullable(condition, !guards.empty()));
-    m_guardedCase = condition.args[0].get();
-    m_caseGuards = guards;
-    Expr left = expr(*condition.args[0], scope);
-    Q_ASSERT(!m_guardedCase);  // caseExpr() and decode() take them first
-    m_guardedCase = nullptr;
+    const Expr left = guardedExpr(*condition.args[0], scope, guards);
     Expr right = expr(*condition.args[1], scope);
     // The right side is computed even where a guard holds: anything that could fail there is
     // computed only where none does.
@@ -1543,7 +1560,7 @@ Translator::Expr Translator::pulledCondition(const Node& condition, const Scope&
                            || ((condition.args[1]->kind == NodeKind::String || condition.args[1]->kind == NodeKind::Column)
                                && (r == left.type.kind || left.type.kind == Kind::Text || left.type.kind == Kind::Unknown)));
     if (mayFail)
-        right.sql = QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(anyOf(guards), right.sql);
+        right.sql = nullWhereAny(guards, right.sql);
     return compare(left, condition.text, right);
 }
 
@@ -1820,12 +1837,7 @@ Translator::Expr Translator::routine(const Node& node, const Scope& scope, const
 
 Translator::Expr Translator::decode(const Node& node, const Scope& scope)
 {
-    QStringList guards;  // see caseExpr()
-    if (&node == m_guardedCase) {
-        guards = std::move(m_caseGuards);
-        m_caseGuards.clear();
-        m_guardedCase = nullptr;
-    }
+    const QStringList guards = takeGuards(node);  // see caseExpr()
     if (node.args.size() < 3)
         throw DatabaseError(938, QStringLiteral("not enough arguments for function"));
     Expr subject = expr(*node.args[0], scope);
@@ -1843,12 +1855,7 @@ Translator::Expr Translator::decode(const Node& node, const Scope& scope)
         if (!pull)
             return expr(*node.args[i], scope);
         pulled = i / 2;
-        m_guardedCase = node.args[i].get();
-        m_caseGuards = guards + earlier;
-        Expr e = expr(*node.args[i], scope);
-        Q_ASSERT(!m_guardedCase);
-        m_guardedCase = nullptr;
-        return e;
+        return guardedExpr(*node.args[i], scope, guards + earlier);
     };
     const Expr firstSearch = search(1);
     // The server compares in the type of the first search value, and NULL matches NULL.

@@ -146,6 +146,9 @@ private:
     static bool isGuardable(const Node& node);
     static QString guardedValue(const Node& node, const Expr& e, const QStringList& guards);
     Expr pulledCondition(const Node& condition, const Scope& scope, const QStringList& guards);
+    /// The guards set for `node` by the CASE around it, if any, cleared (see pulledCondition).
+    QStringList takeGuards(const Node& node);
+    Expr guardedExpr(const Node& node, const Scope& scope, const QStringList& guards);
     Expr unaryExpr(const Node& node, const Scope& scope);
     Expr concatExpr(const Node& node, const Scope& scope);
     Expr notExpr(const Node& node, const Scope& scope);
